@@ -6,76 +6,91 @@
 #include <QEventLoop>
 #include <QTimer>
 
-#include <algorithm>
-
 namespace akt {
 namespace {
 
-// How often the wait asks whether the application is ending; the child's end itself is a signal.
-constexpr int kTerminationCheckMs = 50;
+// How often the wait asks whether it should give up; the child's end itself is a signal.
+constexpr int kStopCheckMs = 50;
+
+void keepTail(QByteArray& kept, const QByteArray& more, int limit) {
+    kept += more;
+    if (kept.size() > limit)
+        kept.remove(0, kept.size() - limit);
+}
+
+// Asks the child to end, then makes it. The caller has given up on what it writes.
+void endChild(QProcess& process) {
+    process.terminate();
+    if (!process.waitForFinished(QProcessRunner::kEndGraceMs)) {
+        process.kill();
+        process.waitForFinished(-1);
+    }
+}
 
 } // namespace
 
 QProcessRunner::QProcessRunner(UserInterface& ui) : ui_(ui) {}
 
-QProcessRunner::~QProcessRunner() {
-    for (const auto& process : leftovers_)
-        process->waitForFinished(-1);
-}
-
 RunResult QProcessRunner::run(const QString& file, const QString& params) {
-    dropFinishedLeftovers();
-
-    auto process = std::make_unique<QProcess>();
-    process->setProgram(resolveProgram(file));
-    process->setArguments(splitWindowsCommandLine(params));
-    process->setProcessChannelMode(QProcess::ForwardedChannels);
-    process->setInputChannelMode(QProcess::ForwardedInputChannel);
-    process->start();
-    if (!process->waitForStarted(-1)) {
+    stopRequested_ = false;
+    QProcess process;
+    process.setProgram(resolveProgram(file));
+    process.setArguments(splitWindowsCommandLine(params));
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setStandardInputFile(QProcess::nullDevice());
+    RunResult result;
+    QObject::connect(&process, &QProcess::readyReadStandardOutput, &process,
+                     [&] { keepTail(result.output, process.readAllStandardOutput(), kOutputKept); });
+    process.start();
+    if (!process.waitForStarted(-1)) {
         ui_.plainMessage(QStringLiteral("Error starting") + file);
         return {};
     }
-
-    waitForEnd(*process);
-
-    RunResult result;
     result.started = true;
-    if (process->state() != QProcess::NotRunning) {
-        leftovers_.push_back(std::move(process));
+
+    if (!waitForEnd(process)) {
+        endChild(process);
+        keepTail(result.output, process.readAllStandardOutput(), kOutputKept);
+        result.stopped = true;
         return result;
     }
+    keepTail(result.output, process.readAllStandardOutput(), kOutputKept);
     result.finished = true;
-    result.exitCode = process->exitCode();
-    result.crashed = process->exitStatus() == QProcess::CrashExit;
+    result.exitCode = process.exitCode();
+    result.crashed = process.exitStatus() == QProcess::CrashExit;
     return result;
 }
 
-void QProcessRunner::waitForEnd(QProcess& process) {
-    if (process.state() == QProcess::NotRunning || ui_.terminating())
-        return;
-    QEventLoop loop;
-    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
-    QTimer check;
-    QObject::connect(&check, &QTimer::timeout, &loop, [this, &loop] {
-        ui_.pump();
-        if (ui_.terminating())
-            loop.quit();
-    });
-    check.start(kTerminationCheckMs);
-    // Returns early as well when the application quits all its event loops; the caller then
-    // finds the child still running and leaves it be.
-    loop.exec();
-}
-
-void QProcessRunner::dropFinishedLeftovers() {
-    leftovers_.erase(std::remove_if(leftovers_.begin(), leftovers_.end(),
-                                    [](const auto& p) { return p->state() == QProcess::NotRunning; }),
-                     leftovers_.end());
+bool QProcessRunner::waitForEnd(QProcess& process) {
+    if (process.state() != QProcess::NotRunning && !shouldStop()) {
+        QEventLoop loop;
+        QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+        QTimer check;
+        QObject::connect(&check, &QTimer::timeout, &loop, [this, &loop] {
+            ui_.pump();
+            if (shouldStop())
+                loop.quit();
+        });
+        check.start(kStopCheckMs);
+        // Returns early as well when the application quits all its event loops.
+        loop.exec();
+    }
+    // A child that ended just as the wait was given up has ended by itself.
+    return process.state() == QProcess::NotRunning || process.waitForFinished(0);
 }
 
 bool RunProgramAndWait(ProgramRunner& runner, const QString& program, const QString& parameters) {
     return runner.run(program, parameters).started;
+}
+
+QStringList lastOutputLines(const QByteArray& output, int count) {
+    QStringList lines;
+    for (const QString& line : QString::fromLocal8Bit(output).split(QLatin1Char('\n'))) {
+        const QString trimmed = line.trimmed();
+        if (!trimmed.isEmpty())
+            lines << trimmed;
+    }
+    return lines.mid(qMax(0, static_cast<int>(lines.size()) - count));
 }
 
 } // namespace akt

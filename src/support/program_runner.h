@@ -2,19 +2,20 @@
 
 #include "support/user_interface.h"
 
+#include <QByteArray>
 #include <QProcess>
 #include <QString>
-
-#include <memory>
-#include <vector>
 
 namespace akt {
 
 struct RunResult {
     bool started = false;  // false: the program could not be started (the user has been told)
-    bool finished = false; // false: the wait ended because the application is ending; the child still runs
+    bool finished = false; // false: the program did not end by itself (see stopped)
     int exitCode = 0;      // meaningful when finished
     bool crashed = false;  // the child ended by a signal or crash rather than by exiting
+    bool stopped = false;  // the wait was given up (the application is ending, or a stop was asked) and the
+                           // program was ended; nothing it was writing can be trusted
+    QByteArray output;     // the end of what the program wrote to its standard output and error
 
     // The only outcome after which a backup file can be trusted.
     bool succeeded() const { return started && finished && !crashed && exitCode == 0; }
@@ -26,32 +27,44 @@ class ProgramRunner {
 public:
     virtual ~ProgramRunner() = default;
     virtual RunResult run(const QString& file, const QString& params) = 0;
+    // Asks the current wait, if any, to end its program and return; answered from inside a pump of
+    // that wait (a click of Close).
+    virtual void requestStop() = 0;
 };
 
 // The real runner: QProcess, no shell. The parameter string is split by the Windows command-line
-// rules; the child shares our standard input, output and error. While it waits the event loop
-// runs, so the window stays responsive; the wait gives up when the application is ending.
+// rules. The child reads the null device, so a question it asks (gbak's "Name:" of a next volume)
+// gets an end of file at once instead of waiting for an answer nobody sees; what it writes is kept
+// (the last kOutputKept bytes) for the caller to show. While it waits the event loop runs, so the
+// window stays responsive. When the application is ending or a stop is asked, the child is ended:
+// first asked to, then killed when it has not ended within kEndGraceMs.
 class QProcessRunner final : public ProgramRunner {
 public:
+    static constexpr int kOutputKept = 16 * 1024;
+    static constexpr int kEndGraceMs = 2000;
+
     explicit QProcessRunner(UserInterface& ui);
-    // Waits for children whose wait was given up: killing a backup tool halfway through a restore
-    // would ruin the database it is writing.
-    ~QProcessRunner() override;
 
     QProcessRunner(const QProcessRunner&) = delete;
     QProcessRunner& operator=(const QProcessRunner&) = delete;
 
     RunResult run(const QString& file, const QString& params) override;
+    void requestStop() override { stopRequested_ = true; }
 
 private:
-    void waitForEnd(QProcess& process);
-    void dropFinishedLeftovers();
+    // True when the child ended by itself, false when the wait was given up.
+    bool waitForEnd(QProcess& process);
+    bool shouldStop() const { return stopRequested_ || ui_.terminating(); }
 
     UserInterface& ui_;
-    std::vector<std::unique_ptr<QProcess>> leftovers_; // children still running when their wait ended
+    bool stopRequested_ = false;
 };
 
 // True when the program was started, whatever its exit code; false after "Error starting<file>".
 bool RunProgramAndWait(ProgramRunner& runner, const QString& program, const QString& parameters);
+
+// The last `count` non-empty lines of a program's output, decoded as the system's text, blanks around
+// each removed.
+QStringList lastOutputLines(const QByteArray& output, int count);
 
 } // namespace akt

@@ -2,14 +2,19 @@
 
 #include "support/program_path.h"
 
+#include "tests/common/case_name.h"
 #include "tests/common/recording_ui.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <unistd.h>
 
 namespace akt {
 namespace {
@@ -100,21 +105,68 @@ TEST_F(ProgramRunnerTest, EventsAreDeliveredWhileWaiting) {
     EXPECT_TRUE(result.succeeded());
 }
 
-TEST_F(ProgramRunnerTest, TerminatingEndsTheWaitAndLeavesTheChildRunning) {
-    const QString go = dir.path() + "/go";
-    const QString done = dir.path() + "/done";
-    QTimer::singleShot(0, [&] { ui.terminatingFlag = true; });
-    RunResult result;
-    {
-        QProcessRunner ownRunner(ui);
-        result = ownRunner.run("/bin/sh", waitForFileThen(go, "touch " + done));
-        ASSERT_TRUE(touch(go));
-        // Leaving the scope waits for the child rather than killing it.
-    }
+// A child that would run for ever (or ignore the polite request) is ended within seconds once the wait
+// is given up, and nothing of it is left running.
+struct StopCase : test::NamedCase {
+    const char* script;
+    bool byRequest; // Close's stop rather than the application ending
+};
 
+class StoppingTheChild : public ProgramRunnerTest, public testing::WithParamInterface<StopCase> {};
+
+TEST_P(StoppingTheChild, EndsItWithinSecondsAndSaysSo) {
+    const QString pidFile = dir.path() + "/pid";
+    QTimer::singleShot(300, [&] {
+        if (GetParam().byRequest)
+            runner.requestStop();
+        else
+            ui.terminatingFlag = true;
+    });
+    QElapsedTimer clock;
+    clock.start();
+    const RunResult result = runner.run(
+        "/bin/sh", QStringLiteral("-c \"echo $$ > $0; echo working; %1\" \"%2\"").arg(GetParam().script, pidFile));
+
+    EXPECT_LT(clock.elapsed(), 300 + QProcessRunner::kEndGraceMs + 2000);
     EXPECT_TRUE(result.started);
+    EXPECT_TRUE(result.stopped);
     EXPECT_FALSE(result.finished);
-    EXPECT_TRUE(QFile::exists(done));
+    EXPECT_FALSE(result.succeeded());
+    EXPECT_EQ(result.output, "working\n");
+    QFile pid(pidFile);
+    ASSERT_TRUE(pid.open(QIODevice::ReadOnly));
+    const pid_t child = pid.readAll().trimmed().toInt();
+    ASSERT_GT(child, 0);
+    EXPECT_NE(::kill(child, 0), 0) << "the child still runs";
+}
+
+INSTANTIATE_TEST_SUITE_P(Children, StoppingTheChild,
+                         testing::Values(StopCase{"ApplicationEnding", "exec sleep 600", false},
+                                         StopCase{"CloseAsksToStop", "exec sleep 600", true},
+                                         StopCase{"ChildIgnoringTheRequest",
+                                                  "trap '' TERM; while :; do sleep 0.1; done", false}),
+                         test::CaseName{});
+
+// A child that asks a question gets an end of file at once, even where the program's own input is a
+// terminal or a pipe that stays open and silent.
+TEST_F(ProgramRunnerTest, ChildReadsNothingAndItsWordsAreKept) {
+    int silent[2];
+    ASSERT_EQ(::pipe(silent), 0);
+    const int ownInput = ::dup(STDIN_FILENO);
+    ::dup2(silent[0], STDIN_FILENO);
+
+    const RunResult result =
+        runner.run("/bin/sh", R"(-c "echo Name: >&2; if timeout 20 sh -c 'read answer'; then exit 0; fi; )"
+                              R"(echo no answer; exit 1")");
+
+    ::dup2(ownInput, STDIN_FILENO);
+    ::close(ownInput);
+    ::close(silent[0]);
+    ::close(silent[1]);
+    EXPECT_TRUE(result.finished);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.output, "Name:\nno answer\n");
+    EXPECT_EQ(lastOutputLines("  a\n\nb \r\n c\n", 2), QStringList({"b", "c"}));
 }
 
 TEST(ProgramPath, BareNameIsFoundOnPath) {
