@@ -69,6 +69,11 @@ void TFRM_aktualizacja::btnAktualizujClick() {
 }
 
 void TFRM_aktualizacja::btnzakonczClick() {
+    // Close is offered during a run only while the backup tool works, as the way to stop it.
+    if (backupStep_ != BackupStep::None) {
+        askToStopBackupTool();
+        return;
+    }
     view.closeWindow();
 }
 

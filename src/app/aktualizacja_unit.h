@@ -106,10 +106,17 @@ private:
     RunOutcome runSteps(const RunValues& run);
     bool createDatabase(const RunValues& run);
     bool backUpAndRestore(const RunValues& run);
+    bool readyForBackup(const RunValues& run);
     bool databaseInUse();
+    void refuseBackup(const QString& text);
     bool backUp(const QString& backupTool, const RunValues& run);
+    void dropBackupFile();
     bool restore(const QString& backupTool, const RunValues& run);
     bool restoreOver(const QString& backupTool, const RunValues& run, QString& failure);
+    // What the backup tool is doing, while it works; Close asks whether to stop it.
+    enum class BackupStep { None, Backup, Restore };
+    RunResult runBackupTool(BackupStep step, const QString& backupTool, const QString& parameters);
+    void askToStopBackupTool();
     void offerReturnToBackup(const RunValues& run);
     void runScript(ScriptEntry& entry);
     void commitRemainingWork();
@@ -128,6 +135,9 @@ private:
     RunOutcome outcome_ = RunOutcome::None;
     // A script of the current run that did not run to its end: failed, unreadable or skipped.
     bool scriptStoppedEarly_ = false;
+    BackupStep backupStep_ = BackupStep::None;
+    // The user answered Yes to stopping the backup tool; the run ends without touching the database.
+    bool stopAsked_ = false;
 };
 
 } // namespace akt

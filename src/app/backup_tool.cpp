@@ -1,15 +1,33 @@
 #include "app/backup_tool.h"
 
+#include "support/file_replacement.h"
 #include "support/program_path.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 
 namespace akt {
 namespace {
 
+// Enough of the tool's output to hold its error and the reason under it.
+constexpr int kWordsShown = 6;
+// Names a reservation tries before it gives up: only a folder that refuses every new file (or a
+// flood of runs in one second) gets that far.
+constexpr int kNamesTried = 1000;
+
 QString quoted(const QString& path) {
     return QLatin1Char('"') + path + QLatin1Char('"');
+}
+
+QString randomLetters(int count) {
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    QString text;
+    for (int i = 0; i < count; ++i)
+        text += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)]);
+    return text;
 }
 
 } // namespace
@@ -31,14 +49,58 @@ QString backupFileName(const QString& programFolder, const QDateTime& when) {
            QStringLiteral(".fbk");
 }
 
+QString reserveBackupFile(const QString& programFolder, const QDateTime& when, QString& reason) {
+    const QString first = backupFileName(programFolder, when);
+    const QString stem = first.chopped(4); // ".fbk"
+    for (int number = 1; number <= kNamesTried; ++number) {
+        const QString name = number == 1 ? first : stem + QStringLiteral("_%1.fbk").arg(number);
+        if (createNewFile(name, reason))
+            return name;
+        // Anything but a name that is taken will not go away with another name.
+        if (!QFileInfo::exists(name) && !QFileInfo(name).isSymLink())
+            return QString();
+    }
+    return QString();
+}
+
+namespace {
+
+// "odtw_" and six letters or digits, ".fdb", in the database's folder: recognisable for what it is,
+// should a crash leave it behind.
+QString restoreFileName(const QString& databaseFile, const QString& letters) {
+    return QDir::toNativeSeparators(QFileInfo(databaseFile).absolutePath() + QStringLiteral("/odtw_") + letters +
+                                    QStringLiteral(".fdb"));
+}
+
+} // namespace
+
+QString reserveRestoreFile(const QString& databaseFile, QString& reason) {
+    for (int attempt = 0; attempt < kNamesTried; ++attempt) {
+        const QString name = restoreFileName(databaseFile, randomLetters(6));
+        if (createNewFile(name, reason))
+            return name;
+        if (!QFileInfo::exists(name) && !QFileInfo(name).isSymLink())
+            return QString();
+    }
+    return QString();
+}
+
+QString restoreFileNameLike(const QString& databaseFile) {
+    return restoreFileName(databaseFile, QStringLiteral("xxxxxx"));
+}
+
+bool fitsBackupTool(const QString& path) {
+    return QFile::encodeName(path).size() <= kBackupToolPathLimit;
+}
+
 QString backupParameters(const QString& databasePath, const QString& backupFile) {
     return QStringLiteral("-B -t -user SYSDBA -pas plumbjoin ") + quoted(databasePath) + QLatin1Char(' ') +
            quoted(backupFile);
 }
 
-QString restoreParameters(const QString& backupFile, const QString& databasePath) {
+QString restoreParameters(const QString& backupFile, const QString& restoredFile) {
     return QStringLiteral("-r -REP -user SYSDBA -pas plumbjoin ") + quoted(backupFile) + QLatin1Char(' ') +
-           quoted(databasePath);
+           quoted(restoredFile);
 }
 
 bool backupSucceeded(const RunResult& result, const QString& backupFile) {
@@ -46,12 +108,20 @@ bool backupSucceeded(const RunResult& result, const QString& backupFile) {
     return result.succeeded() && copy.isFile() && copy.size() > 0;
 }
 
-bool restoreSucceeded(const RunResult& result) {
-    return result.succeeded();
+bool restoreSucceeded(const RunResult& result, const QString& restoredFile) {
+    const QFileInfo database(restoredFile);
+    return result.succeeded() && database.isFile() && database.size() > 0;
 }
 
 int shownExitCode(const RunResult& result) {
     return result.finished && !result.crashed ? result.exitCode : -1;
+}
+
+QString backupToolWords(const RunResult& result) {
+    QString words;
+    for (const QString& line : lastOutputLines(result.output, kWordsShown))
+        words += QStringLiteral("\r\n") + line;
+    return words;
 }
 
 } // namespace akt

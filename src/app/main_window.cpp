@@ -434,6 +434,12 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    // Otherwise it is a click of Close, which asks first while the backup tool works.
+    if (event->spontaneous() && events_) {
+        event->ignore();
+        events_->btnzakonczClick();
+        return;
+    }
     timer_.stop();
     closed_ = true;
     event->accept();

@@ -1,9 +1,11 @@
-// The update run `aktualizuj`: create the database, or back it up and restore it over itself, then run
-// every listed script in list order and save the log.
+// The update run `aktualizuj`: create the database, or back it up and restore it (into a new file that
+// then replaces the database), then run every listed script in list order and save the log.
 #include "app/aktualizacja_unit.h"
 
+#include "app/backup_room.h"
 #include "app/backup_tool.h"
 #include "support/error_text.h"
+#include "support/file_replacement.h"
 #include "update/catalogue/script_list.h"
 #include "update/database/database_session.h"
 #include "update/database/other_attachments.h"
@@ -34,6 +36,7 @@ void TFRM_aktualizacja::aktualizuj(const QString& serwer, const QString& baza, c
         return;
     outcome_ = RunOutcome::Running;
     scriptStoppedEarly_ = false;
+    stopAsked_ = false;
     const bool startWasEnabled = view.startEnabled();
     // Start and the path box's button stay off for the run: the loop walks the list as it was when
     // the run began, and a new database choice would rebuild it underneath.
@@ -56,7 +59,7 @@ void TFRM_aktualizacja::aktualizuj(const QString& serwer, const QString& baza, c
 
 RunOutcome TFRM_aktualizacja::runSteps(const RunValues& run) {
     const bool createMode = view.makeDatabaseChecked();
-    if (createMode ? !createDatabase(run) : (databaseInUse() || !backUpAndRestore(run))) {
+    if (createMode ? !createDatabase(run) : !backUpAndRestore(run)) {
         endCutShort();
         return RunOutcome::CutShort;
     }
@@ -148,27 +151,68 @@ bool TFRM_aktualizacja::databaseInUse() {
     try {
         others = otherAttachments(IBDatabase);
     } catch (const std::exception& error) {
-        // Without the count the run goes on; the restore still fails on its own if the database is held.
-        view.appendLog(errorText(error));
-        return false;
+        // Without the count nobody knows whether the restore would replace a database others still use.
+        refuseBackup(QStringLiteral("Nie udało się sprawdzić, czy baza danych jest używana przez inne połączenia - "
+                                    "baza danych nie została zmieniona:\r\n") +
+                     errorText(error));
+        return true;
     }
     if (others == 0)
         return false;
-    const QString text = QStringLiteral("Baza danych jest używana przez inne połączenia (%1). Zamknij programy "
-                                        "korzystające z bazy i spróbuj ponownie.")
-                             .arg(others);
-    view.appendLog(text);
-    view.plainMessage(text);
+    refuseBackup(QStringLiteral("Baza danych jest używana przez inne połączenia (%1). Zamknij programy "
+                                "korzystające z bazy i spróbuj ponownie.")
+                     .arg(others));
     return true;
 }
 
+// What the backup and the restore need, checked while nothing has been touched yet: a refusal here
+// leaves the database and the program folder as they were.
+bool TFRM_aktualizacja::readyForBackup(const RunValues& run) {
+    const QFileInfo database(run.baza);
+    // The backup tool opens the file itself, and the restore's new file goes beside it.
+    if (!database.isFile()) {
+        refuseBackup(QStringLiteral("Nie znaleziono pliku bazy danych na tym komputerze: ") + run.baza +
+                     QStringLiteral(" - baza danych nie została zmieniona."));
+        return false;
+    }
+    if (!fitsBackupTool(run.baza) || !fitsBackupTool(restoreFileNameLike(database.canonicalFilePath()))) {
+        refuseBackup(QStringLiteral("Ścieżka bazy danych jest za długa dla programu gbak (przyjmuje ścieżki do %1 "
+                                    "bajtów): ")
+                         .arg(kBackupToolPathLimit) +
+                     run.baza + QStringLiteral(" - baza danych nie została zmieniona."));
+        return false;
+    }
+    if (databaseInUse())
+        return false;
+    if (const std::optional<RoomShortage> shortage = missingBackupRoom(programFolder, database.canonicalFilePath())) {
+        refuseBackup(roomShortageText(*shortage));
+        return false;
+    }
+    return true;
+}
+
+// A step refused before anything was touched: logged, and told to whoever can still read it.
+void TFRM_aktualizacja::refuseBackup(const QString& text) {
+    view.appendLog(text);
+    // When the application is ending there is nobody left to answer a dialog.
+    if (!view.terminating())
+        view.plainMessage(text);
+}
+
 bool TFRM_aktualizacja::backUpAndRestore(const RunValues& run) {
+    if (!readyForBackup(run))
+        return false;
     // The database choice left the connection open; the backup tool opens the file itself.
     DisconnectDatabase(IBDatabase);
-    nazwakopii = backupFileName(programFolder, clock_->now());
     const QString backupTool = locateBackupTool(programFolder);
     if (!backUp(backupTool, run))
         return false;
+    if (stopAsked_ || view.terminating()) {
+        view.appendLog(QStringLiteral("Przerwano przed odtwarzaniem z kopii bezpieczeństwa - baza danych nie została "
+                                      "zmieniona. Kopia bezpieczeństwa: ") +
+                       nazwakopii);
+        return false;
+    }
     if (!restore(backupTool, run))
         return false;
     view.appendLog(QStringLiteral("Kopia Odtworzona - ") + nazwakopii);
@@ -177,21 +221,47 @@ bool TFRM_aktualizacja::backUpAndRestore(const RunValues& run) {
 }
 
 bool TFRM_aktualizacja::backUp(const QString& backupTool, const RunValues& run) {
+    QString reason;
+    nazwakopii = reserveBackupFile(programFolder, clock_->now(), reason);
+    if (nazwakopii.isEmpty()) {
+        refuseBackup(QStringLiteral("Nie można utworzyć pliku kopii bezpieczeństwa w folderze programu (") + reason +
+                     QStringLiteral(") - baza danych nie została zmieniona."));
+        return false;
+    }
+    if (!fitsBackupTool(nazwakopii)) {
+        dropBackupFile();
+        refuseBackup(QStringLiteral("Ścieżka kopii bezpieczeństwa jest za długa dla programu gbak (przyjmuje ścieżki "
+                                    "do %1 bajtów): ")
+                         .arg(kBackupToolPathLimit) +
+                     programFolder + QStringLiteral(" - baza danych nie została zmieniona."));
+        return false;
+    }
     view.appendLog(QStringLiteral("Rozpoczynam wykonanie kopii bezpieczestwa ..."));
-    const RunResult result = runner_->run(backupTool, backupParameters(run.baza, nazwakopii));
+    const RunResult result = runBackupTool(BackupStep::Backup, backupTool, backupParameters(run.baza, nazwakopii));
+    // A half-written copy is no copy: nobody may later restore from it.
+    if (result.stopped || (stopAsked_ && !result.finished)) {
+        dropBackupFile();
+        view.appendLog(QStringLiteral("Przerwano wykonywanie kopii bezpieczeństwa - niedokończona kopia została "
+                                      "usunięta, baza danych nie została zmieniona."));
+        return false;
+    }
     // A copy the restore could not rely on ends the run here, before the database is touched.
     if (!backupSucceeded(result, nazwakopii)) {
-        const QString text = QStringLiteral("Kopia bezpieczeństwa nie powiodła się (kod: %1) - baza danych nie "
-                                            "została zmieniona.")
-                                 .arg(shownExitCode(result));
-        view.appendLog(text);
-        // When the application is ending there is nobody left to answer a dialog.
-        if (!view.terminating())
-            view.plainMessage(text);
+        dropBackupFile();
+        if (result.started)
+            refuseBackup(QStringLiteral("Kopia bezpieczeństwa nie powiodła się (kod: %1) - baza danych nie została "
+                                        "zmieniona.")
+                             .arg(shownExitCode(result)) +
+                         backupToolWords(result));
         return false;
     }
     view.appendLog(QStringLiteral("Kopia zapisana - ") + nazwakopii);
     return true;
+}
+
+void TFRM_aktualizacja::dropBackupFile() {
+    QFile::remove(nazwakopii);
+    nazwakopii.clear();
 }
 
 bool TFRM_aktualizacja::restore(const QString& backupTool, const RunValues& run) {
@@ -199,31 +269,78 @@ bool TFRM_aktualizacja::restore(const QString& backupTool, const RunValues& run)
     QString failure;
     if (restoreOver(backupTool, run, failure))
         return true;
-    if (!failure.isEmpty())
+    if (!failure.isEmpty() && !view.terminating())
         view.plainMessage(failure);
     return false;
 }
 
-// The backup tool's restore of this run's backup over the database. On failure `failure` holds the text
-// that was logged, or stays empty when the user has been told already (the tool did not start) or the
-// program is ending (the restore was left to finish).
+// This run's backup restored into a new file beside the database, which then takes the database's
+// place in one rename; until then the database is exactly as it was, whatever happens to the tool.
+// On failure `failure` holds the text that was logged, or stays empty when the user has been told
+// already (the tool did not start) or the restore was stopped on request.
 bool TFRM_aktualizacja::restoreOver(const QString& backupTool, const RunValues& run, QString& failure) {
-    // Nothing should hold the file while the restore replaces it.
+    const QString unchanged =
+        QStringLiteral(" - baza danych nie została zmieniona. Kopia bezpieczeństwa: ") + nazwakopii;
+    // Nothing should hold the file while it is replaced.
     DisconnectDatabase(IBDatabase);
-    const RunResult result = runner_->run(backupTool, restoreParameters(nazwakopii, run.baza));
-    // Not finished: the application is ending while the restore still runs; the runner lets it finish,
-    // and no script may run against a database that is still being written.
-    if (!result.started || !result.finished)
+    // A link stays a link: the file it points to is the one replaced.
+    const QString database = QFileInfo(run.baza).canonicalFilePath();
+    QString reason;
+    const QString restored = database.isEmpty() ? QString() : reserveRestoreFile(database, reason);
+    if (restored.isEmpty()) {
+        failure = QStringLiteral("Nie można utworzyć pliku do odtworzenia bazy danych (") +
+                  (database.isEmpty() ? QStringLiteral("brak pliku bazy danych ") + run.baza : reason) +
+                  QLatin1Char(')') + unchanged;
+        view.appendLog(failure);
         return false;
-    if (!restoreSucceeded(result)) {
+    }
+    const RunResult result = runBackupTool(BackupStep::Restore, backupTool, restoreParameters(nazwakopii, restored));
+    if (result.stopped || stopAsked_ || view.terminating()) {
+        QFile::remove(restored);
+        view.appendLog(QStringLiteral("Przerwano odtwarzanie z kopii bezpieczeństwa") + unchanged);
+        return false;
+    }
+    if (!restoreSucceeded(result, restored)) {
+        QFile::remove(restored);
+        if (!result.started)
+            return false;
         failure =
-            QStringLiteral("Odtwarzanie z kopii bezpieczeństwa nie powiodło się (kod: %1). Kopia bezpieczeństwa: ")
-                .arg(shownExitCode(result)) +
-            nazwakopii;
+            QStringLiteral("Odtwarzanie z kopii bezpieczeństwa nie powiodło się (kod: %1)").arg(shownExitCode(result)) +
+            unchanged + backupToolWords(result);
+        view.appendLog(failure);
+        return false;
+    }
+    if (!replaceFile(restored, database, reason)) {
+        QFile::remove(restored);
+        failure =
+            QStringLiteral("Nie można zastąpić bazy danych odtworzoną kopią (") + reason + QLatin1Char(')') + unchanged;
         view.appendLog(failure);
         return false;
     }
     return true;
+}
+
+// The backup tool at work: Close is offered meanwhile, as the way to stop it.
+RunResult TFRM_aktualizacja::runBackupTool(BackupStep step, const QString& backupTool, const QString& parameters) {
+    const bool closeWasEnabled = view.closeEnabled();
+    backupStep_ = step;
+    view.setCloseEnabled(true);
+    const RunResult result = runner_->run(backupTool, parameters);
+    backupStep_ = BackupStep::None;
+    view.setCloseEnabled(closeWasEnabled);
+    return result;
+}
+
+// Close while the backup tool works: stopping it leaves the database as it was, but the user is asked
+// first, since the run then ends without an update.
+void TFRM_aktualizacja::askToStopBackupTool() {
+    const QString question = backupStep_ == BackupStep::Backup
+                                 ? QStringLiteral("Przerwać wykonywanie kopii bezpieczeństwa?")
+                                 : QStringLiteral("Przerwać odtwarzanie z kopii bezpieczeństwa?");
+    if (!view.askYesNo(question) || backupStep_ == BackupStep::None)
+        return;
+    stopAsked_ = true;
+    runner_->requestStop();
 }
 
 // After a failed update the backup of this run is the way back. Asked only after the notice, so a user who
@@ -231,6 +348,7 @@ bool TFRM_aktualizacja::restoreOver(const QString& backupTool, const RunValues& 
 void TFRM_aktualizacja::offerReturnToBackup(const RunValues& run) {
     if (nazwakopii.isEmpty() || view.terminating() || !view.askYesNo(kReturnQuestion))
         return;
+    stopAsked_ = false;
     view.appendLog(QStringLiteral("Przywracanie bazy danych z kopii bezpieczeństwa: ") + nazwakopii);
     view.setCursor(Cursor::DatabaseBusy);
     QString failure;
@@ -239,6 +357,8 @@ void TFRM_aktualizacja::offerReturnToBackup(const RunValues& run) {
         view.appendLog(kReturned);
     view.setCursor(Cursor::Normal);
     saveRunLog();
+    if (view.terminating())
+        return;
     if (returned)
         view.plainMessage(kReturned);
     else if (!failure.isEmpty())

@@ -7,6 +7,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QStringEncoder>
 
 namespace akt::test {
@@ -64,6 +66,38 @@ int RunFixture::queryInt(const QString& server, const QString& path, const QByte
     const int value = ExecuteIBQwithINT(quiet, database, query);
     database.disconnect();
     return value;
+}
+
+QString RunFixture::validation(const QString& path) {
+    QProcess gfix;
+    gfix.start(QStringLiteral("gfix"), {"-v", "-full", "-n", "-user", "SYSDBA", "-password", kAdminPassword,
+                                        QStringLiteral("127.0.0.1:") + path});
+    gfix.waitForFinished(120000);
+    return QString::fromLocal8Bit(gfix.readAllStandardOutput() + gfix.readAllStandardError()).trimmed() +
+           (gfix.exitCode() != 0 ? QStringLiteral(" (gfix exit code %1)").arg(gfix.exitCode()) : QString());
+}
+
+void RunFixture::standInBackupTool(const QByteArray& script) {
+    const QString realTool = QStandardPaths::findExecutable(QStringLiteral("gbak"));
+    ASSERT_FALSE(realTool.isEmpty());
+    QFile tool(folder() + QStringLiteral("gbak"));
+    ASSERT_TRUE(tool.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    tool.write("#!/bin/sh\nGBAK='" + QFile::encodeName(realTool) + "'\n" + script);
+    tool.close();
+    ASSERT_TRUE(tool.setPermissions(tool.permissions() | QFile::ExeOwner));
+}
+
+bool RunFixture::restoresToVersion(const QString& backupFile, int version) {
+    const QString check = data.path() + QStringLiteral("/sprawdzenie.fdb");
+    QFile::remove(check);
+    QProcess gbak;
+    gbak.start(QStandardPaths::findExecutable(QStringLiteral("gbak")),
+               {"-c", "-user", "SYSDBA", "-pas", kAdminPassword, backupFile, check});
+    gbak.waitForFinished(120000);
+    const bool restored = gbak.exitStatus() == QProcess::NormalExit && gbak.exitCode() == 0 &&
+                          queryInt(QStringLiteral("127.0.0.1"), check, "select dbver from t_program") == version;
+    QFile::remove(check);
+    return restored;
 }
 
 QByteArray RunFixture::runLogBytes() const {

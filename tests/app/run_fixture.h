@@ -41,6 +41,7 @@ public:
                 return *result;
         return real_.run(file, params);
     }
+    void requestStop() override { real_.requestStop(); }
 
     std::vector<Call> calls;
     std::function<void()> during;
@@ -68,6 +69,14 @@ protected:
     // The first column of the first row of a query on a database, through the server when server
     // is given; -1 when it fails.
     int queryInt(const QString& server, const QString& path, const QByteArray& query);
+
+    // What Firebird's full validation reports of a database through the server: empty when it is sound.
+    QString validation(const QString& path);
+    // A backup tool beside the program: a shell script that gets the real gbak's path as $GBAK and the
+    // tool's arguments as "$@".
+    void standInBackupTool(const QByteArray& script);
+    // Whether the backup file restores, with the real tool, to a database whose version is `version`.
+    bool restoresToVersion(const QString& backupFile, int version);
 
     // log.txt as the run left it.
     QByteArray runLogBytes() const;

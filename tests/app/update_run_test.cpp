@@ -1,7 +1,7 @@
 // Update mode through the server on 127.0.0.1: the database choice and its version gate, then the
 // run with the real backup tool (a backup beside the program, the restore over the database) and the
 // scripts.
-#include "tests/app/run_fixture.h"
+#include "tests/app/update_run_fixture.h"
 #include "tests/common/case_name.h"
 #include "tests/common/firebird_test_support.h"
 #include "update/firebird/connection.h"
@@ -12,8 +12,12 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace akt::test {
@@ -21,68 +25,27 @@ namespace {
 
 using Kind = DialogKind;
 
-const QString kServer = QStringLiteral("127.0.0.1");
-const QDateTime kRunTime(QDate(2009, 6, 5), QTime(14, 30, 12));
-const QString kNotice = QStringLiteral("Program automatycznie nie mógł wykonać konwersji danych ze starej bazy.\r\n"
-                                       "Proszę o kontakt z firmą Wendaphor w celu aktualizacji bazy danych do "
-                                       "najnowszej struktury.");
-
-const QString kReturnQuestion =
-    QStringLiteral("Przywrócić bazę danych z kopii bezpieczeństwa wykonanej przed aktualizacją?");
-const QString kReturned = QStringLiteral("Baza danych przywrócona z kopii bezpieczeństwa.");
-
-class UpdateRunTest : public RunFixture {
-protected:
-    void SetUp() override {
-        RunFixture::SetUp();
-        requireTestServer();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        // Folders of every version, so a listing shows which version's scripts were taken.
-        script("DBSRC/1/10_JEDEN.SQL", "UPDATE t_program SET dbver = 11;\n");
-        script("DBSRC/3/10_TRZY.SQL", "UPDATE t_program SET dbver = 33;\n");
-        script("DBSRC/5/10_PIEC.SQL", "UPDATE t_program SET dbver = 55;\n");
-        script("DBSRC/ADR/20_ADR.SQL", "INSERT INTO t_log VALUES ('ADR');\n");
-        script("DBSRC/30_WSPOLNY.SQL", "INSERT INTO t_log VALUES ('WSPOLNY');\nCOMMIT;\n");
-    }
-
-    QString databasePath() const { return data.path() + QStringLiteral("/stara.fdb"); }
-
-    // A database made by the server, holding t_program with the version (no row for version 0).
-    void createVersioned(int version) {
-        QStringList statements = {"CREATE TABLE t_program (dbver INTEGER)", "CREATE TABLE t_log (s VARCHAR(20))"};
-        if (version != 0)
-            statements << QStringLiteral("INSERT INTO t_program VALUES (%1)").arg(version);
-        createServerDatabase(databasePath(), statements);
-    }
-
-    // Update mode on the server with the database picked in the file dialog.
-    void pick() {
-        show({kServer, QString(), QStringLiteral("SYSDBA"), kAdminPassword});
-        form->setClock(std::make_unique<FixedClock>(kRunTime));
-        auto recording = std::make_unique<RecordingRunner>(view);
-        runner = recording.get();
-        form->setProgramRunner(std::move(recording));
-        view.openDialogAnswers.push_back(databasePath());
-        form->cxtxtNowaBazaPropertiesButtonClick();
-    }
-
-    int serverInt(const QByteArray& query) { return queryInt(kServer, databasePath(), query); }
-    QString backupPath() const { return folder() + QStringLiteral("Kopia_20090605_143012.fbk"); }
-
-    RecordingRunner* runner = nullptr;
-};
+struct stat fileStatus(const QString& path) {
+    struct stat status {};
+    EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &status), 0) << path.toStdString();
+    return status;
+}
 
 TEST_F(UpdateRunTest, UpdatesThroughBackupAndRestoreThenRunsTheScripts) {
     createVersioned(3);
+    // An owner and permissions of their own, as a server running as another user leaves them (the
+    // server here runs as root and opens the file whatever they are).
+    ASSERT_EQ(::chown(QFile::encodeName(databasePath()).constData(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(databasePath()).constData(), 0640), 0);
+    const struct stat before = fileStatus(databasePath());
     const QDateTime beforeRun = QDateTime::currentDateTime();
     pick();
     ASSERT_TRUE(view.start);
     ASSERT_EQ(view.scripts.count(), 3);
     // Clicks that arrive while the run waits for the backup tool start nothing.
-    std::vector<std::pair<bool, bool>> controlsDuringRun;
+    std::vector<std::tuple<bool, bool, bool>> controlsDuringRun;
     runner->during = [&] {
-        controlsDuringRun.push_back({view.start, view.pathEnabled});
+        controlsDuringRun.push_back({view.start, view.pathEnabled, view.close});
         view.openDialogAnswers.push_back(databasePath());
         form->btnAktualizujClick();
         form->cxtxtNowaBazaPropertiesButtonClick();
@@ -92,10 +55,12 @@ TEST_F(UpdateRunTest, UpdatesThroughBackupAndRestoreThenRunsTheScripts) {
     ASSERT_EQ(runner->calls.size(), 2u);
     EXPECT_EQ(runner->calls[0].params,
               "-B -t -user SYSDBA -pas plumbjoin \"" + databasePath() + "\" \"" + backupPath() + "\"");
-    EXPECT_EQ(runner->calls[1].params,
-              "-r -REP -user SYSDBA -pas plumbjoin \"" + backupPath() + "\" \"" + databasePath() + "\"");
+    // The restore writes a new file beside the database, which then replaces it.
+    EXPECT_TRUE(runner->calls[1].params.startsWith(restoreParametersHead())) << runner->calls[1].params.toStdString();
     EXPECT_EQ(QFileInfo(runner->calls[0].file).fileName(), "gbak");
-    EXPECT_EQ(controlsDuringRun, (std::vector<std::pair<bool, bool>>{{false, false}, {false, false}}));
+    // Close is the way to stop the backup tool while it works; Start and the path box stay off.
+    EXPECT_EQ(controlsDuringRun,
+              (std::vector<std::tuple<bool, bool, bool>>{{false, false, true}, {false, false, true}}));
     EXPECT_EQ(view.openDialogs, 1);
 
     const QString at = kServer + QStringLiteral(":") + databasePath();
@@ -124,6 +89,13 @@ TEST_F(UpdateRunTest, UpdatesThroughBackupAndRestoreThenRunsTheScripts) {
     EXPECT_TRUE(view.close);
     EXPECT_TRUE(view.pathEnabled);
     EXPECT_EQ(form->exitCode(), 0);
+    EXPECT_EQ(restoreLeftovers(), QStringList());
+    // The restored file took over the database file's owner, group and permissions.
+    const struct stat after = fileStatus(databasePath());
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+    EXPECT_EQ(after.st_mode & 07777, before.st_mode & 07777);
+    EXPECT_NE(after.st_ino, before.st_ino) << "the database file was replaced";
 
     EXPECT_EQ(serverInt("select dbver from t_program"), 33);
     EXPECT_EQ(serverInt("select count(*) from t_log"), 2);
@@ -171,7 +143,7 @@ TEST_F(UpdateRunTest, YesAfterAFailedUpdateRestoresTheBackupOfThisRun) {
     EXPECT_EQ(view.questions, QStringList({kReturnQuestion}));
     ASSERT_EQ(runner->calls.size(), 3u);
     EXPECT_EQ(runner->calls[2].file, runner->calls[1].file);
-    EXPECT_EQ(runner->calls[2].params, runner->calls[1].params);
+    EXPECT_TRUE(runner->calls[2].params.startsWith(restoreParametersHead()));
     const QStringList& log = view.log.lines();
     ASSERT_GE(log.size(), 3);
     EXPECT_EQ(
@@ -210,8 +182,9 @@ TEST_F(UpdateRunTest, AReturnWhoseRestoreFailsSaysSoAndKeepsTheBackup) {
 
     ASSERT_EQ(runner->calls.size(), 3u);
     EXPECT_EQ(QFileInfo(runner->calls[2].file).absoluteFilePath(), QFileInfo(tool).absoluteFilePath());
-    const QString failure =
-        "Odtwarzanie z kopii bezpieczeństwa nie powiodło się (kod: 1). Kopia bezpieczeństwa: " + backupPath();
+    const QString failure = "Odtwarzanie z kopii bezpieczeństwa nie powiodło się (kod: 1) - baza danych nie została "
+                            "zmieniona. Kopia bezpieczeństwa: " +
+                            backupPath();
     const QStringList& log = view.log.lines();
     EXPECT_EQ(log.mid(log.size() - 2),
               QStringList({"Przywracanie bazy danych z kopii bezpieczeństwa: " + backupPath(), failure}));
@@ -219,8 +192,10 @@ TEST_F(UpdateRunTest, AReturnWhoseRestoreFailsSaysSoAndKeepsTheBackup) {
     EXPECT_EQ(runLogBytes(), expectedRunLog());
     EXPECT_GT(QFileInfo(backupPath()).size(), 0);
     EXPECT_EQ(form->exitCode(), 2);
-    // The database is as the failed update left it.
+    // The database is as the failed update left it, and sound.
     EXPECT_EQ(serverInt("select count(*) from t_log"), 1);
+    EXPECT_EQ(validation(databasePath()), QString());
+    EXPECT_EQ(restoreLeftovers(), QStringList());
 }
 
 TEST_F(UpdateRunTest, AnotherAttachmentStopsTheRunBeforeTheBackupUntilItCloses) {
@@ -252,70 +227,21 @@ TEST_F(UpdateRunTest, AnotherAttachmentStopsTheRunBeforeTheBackupUntilItCloses) 
     EXPECT_EQ(form->exitCode(), 0);
 }
 
-TEST_F(UpdateRunTest, AFailedBackupLeavesTheDatabaseAloneAndRunsNothing) {
-    createVersioned(3);
-    pick();
-    ASSERT_TRUE(view.start);
-    // The backup tool cannot write its file where a folder of that name stands.
-    ASSERT_TRUE(QDir().mkpath(backupPath()));
-    form->btnAktualizujClick();
-
-    const QStringList& log = view.log.lines();
-    ASSERT_EQ(log.size(), 2) << log.join('\n').toStdString();
-    EXPECT_EQ(log.at(0), "Rozpoczynam wykonanie kopii bezpieczestwa ...");
-    const QRegularExpression failed("^Kopia bezpieczeństwa nie powiodła się \\(kod: [1-9]\\d*\\) - baza danych nie "
-                                    "została zmieniona\\.$");
-    EXPECT_TRUE(failed.match(log.at(1)).hasMatch()) << log.at(1).toStdString();
-    EXPECT_EQ(view.dialogs, std::vector<ShownDialog>({{Kind::Plain, log.at(1)}}));
-    EXPECT_EQ(runLogBytes(), expectedRunLog());
-    EXPECT_TRUE(checkedEntries().isEmpty());
-    EXPECT_TRUE(view.close);
-    EXPECT_TRUE(view.start) << "Start keeps its state after a run that was cut short";
-    EXPECT_EQ(view.currentCursor, Cursor::Normal);
-    EXPECT_EQ(form->exitCode(), 3);
-    EXPECT_EQ(serverInt("select dbver from t_program"), 3);
-    EXPECT_EQ(serverInt("select count(*) from t_log"), 0);
-}
-
-TEST_F(UpdateRunTest, AFailedRestoreNamesTheBackupAndRunsNoScript) {
-    createVersioned(3);
-    pick();
-    // The real tool makes the backup; its restore is reported as failed with exit code 1.
-    runner->replace = [](std::size_t call) -> std::optional<RunResult> {
-        if (call == 0)
-            return std::nullopt;
-        RunResult failed;
-        failed.started = failed.finished = true;
-        failed.exitCode = 1;
-        return failed;
-    };
-    form->btnAktualizujClick();
-
-    const QString text =
-        "Odtwarzanie z kopii bezpieczeństwa nie powiodło się (kod: 1). Kopia bezpieczeństwa: " + backupPath();
-    EXPECT_EQ(view.log.lines().last(), text);
-    EXPECT_EQ(view.dialogs, std::vector<ShownDialog>({{Kind::Plain, text}}));
-    EXPECT_GT(QFileInfo(backupPath()).size(), 0);
-    EXPECT_EQ(runLogBytes(), expectedRunLog());
-    EXPECT_FALSE(view.log.lines().join('\n').contains("Przetwarzanie"));
-    EXPECT_TRUE(view.close);
-    EXPECT_EQ(view.currentCursor, Cursor::Normal);
-    EXPECT_EQ(form->exitCode(), 3);
-    EXPECT_EQ(serverInt("select dbver from t_program"), 3);
-}
-
 TEST_F(UpdateRunTest, AWaitGivenUpBecauseTheProgramEndsGoesNoFurther) {
     createVersioned(3);
     pick();
     runner->replace = [](std::size_t) -> std::optional<RunResult> {
         RunResult abandoned;
-        abandoned.started = true;
+        abandoned.started = abandoned.stopped = true;
         return abandoned;
     };
     form->btnAktualizujClick();
 
     EXPECT_EQ(runner->calls.size(), 1u);
     EXPECT_FALSE(view.log.lines().join('\n').contains("Odtwarzanie"));
+    EXPECT_EQ(view.log.lines().last(), "Przerwano wykonywanie kopii bezpieczeństwa - niedokończona kopia została "
+                                       "usunięta, baza danych nie została zmieniona.");
+    EXPECT_FALSE(QFileInfo::exists(backupPath())) << "a backup the tool did not finish is no backup";
     EXPECT_TRUE(view.close);
     EXPECT_EQ(form->exitCode(), 3);
     EXPECT_EQ(serverInt("select dbver from t_program"), 3);
