@@ -15,17 +15,22 @@ areas=(
     "src/update/catalogue akt_catalogue support update/catalogue"
     "src/update/database akt_database support update/firebird update/database"
     "src/update/executor akt_executor support update/firebird update/parser update/executor"
-    "src/app akt_app_view support update/firebird update/parser update/catalogue update/database update/executor app"
+    "src/run akt_run support update/firebird update/parser update/catalogue update/database update/executor run"
+    "src/window akt_window support update/firebird update/parser update/catalogue update/database update/executor run window"
+    "src/cli akt_cli support update/firebird update/parser update/catalogue update/database update/executor run cli"
+    "src/app aktualizacja support update/firebird update/parser update/catalogue update/database update/executor run window cli app"
 )
 
+shopt -s nullglob
 status=0
 for entry in "${areas[@]}"; do
     read -r folder _ allowed <<<"$entry"
     pattern=$(tr ' ' '|' <<<"$allowed")
+    files=("$folder"/*.h "$folder"/*.cpp)
     while IFS= read -r line; do
         echo "layer violation: $line"
         status=1
-    done < <(grep -HnE '^#include "' "$folder"/*.h "$folder"/*.cpp | grep -vE "#include \"($pattern)/")
+    done < <(grep -HnE '^#include "' "${files[@]}" | grep -vE "#include \"($pattern)/")
 done
 [ $status -eq 0 ] && echo "check-layers: every include points down or into its own area"
 

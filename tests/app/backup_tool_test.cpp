@@ -1,4 +1,4 @@
-#include "app/backup_tool.h"
+#include "run/backup_tool.h"
 
 #include "tests/common/case_name.h"
 

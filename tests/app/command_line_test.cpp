@@ -1,5 +1,5 @@
-#include "app/application_title.h"
-#include "app/command_line.h"
+#include "run/application_title.h"
+#include "run/command_line.h"
 #include "tests/common/case_name.h"
 
 #include <gtest/gtest.h>

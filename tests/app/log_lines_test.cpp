@@ -1,4 +1,4 @@
-#include "app/log_lines.h"
+#include "run/log_lines.h"
 
 #include "tests/common/case_name.h"
 

@@ -1,4 +1,4 @@
-#include "app/progress_value.h"
+#include "run/progress_value.h"
 
 #include "tests/common/case_name.h"
 

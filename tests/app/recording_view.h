@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/log_lines.h"
-#include "app/main_window_view.h"
-#include "app/progress_value.h"
+#include "run/log_lines.h"
+#include "run/main_window_view.h"
+#include "run/progress_value.h"
 #include "tests/common/recording_ui.h"
 #include "update/catalogue/script_list.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/aktualizacja_unit.h"
+#include "run/aktualizacja_unit.h"
 #include "support/program_runner.h"
 #include "tests/app/recording_view.h"
 #include "tests/common/firebird_test_support.h"

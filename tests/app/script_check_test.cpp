@@ -1,4 +1,4 @@
-#include "app/script_check.h"
+#include "cli/script_check.h"
 
 #include "tests/common/case_name.h"
 #include "tests/common/qstring_printer.h"

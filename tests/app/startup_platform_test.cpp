@@ -1,4 +1,4 @@
-#include "app/startup_platform.h"
+#include "cli/startup_platform.h"
 
 #include "tests/common/case_name.h"
 

@@ -1,4 +1,4 @@
-#include "app/aktualizacja_unit.h"
+#include "run/aktualizacja_unit.h"
 #include "tests/app/recording_view.h"
 #include "tests/common/firebird_test_support.h"
 

@@ -1,5 +1,5 @@
-#include "app/aktualizacja_unit.h"
-#include "app/main_window.h"
+#include "run/aktualizacja_unit.h"
+#include "window/main_window.h"
 #include "tests/common/application_environment.h"
 #include "tests/common/firebird_test_support.h"
 

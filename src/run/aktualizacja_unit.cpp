@@ -1,7 +1,7 @@
-#include "app/aktualizacja_unit.h"
+#include "run/aktualizacja_unit.h"
 
-#include "app/command_line.h"
-#include "app/script_folders.h"
+#include "run/command_line.h"
+#include "run/script_folders.h"
 #include "update/catalogue/add_matching_scripts.h"
 #include "update/catalogue/script_list.h"
 #include "update/executor/script_executor.h"

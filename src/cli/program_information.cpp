@@ -1,4 +1,4 @@
-#include "app/program_information.h"
+#include "cli/program_information.h"
 
 namespace akt {
 namespace {

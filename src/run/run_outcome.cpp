@@ -1,4 +1,4 @@
-#include "app/run_outcome.h"
+#include "run/run_outcome.h"
 
 namespace akt {
 

@@ -1,4 +1,4 @@
-#include "app/backup_tool.h"
+#include "run/backup_tool.h"
 
 #include "support/file_replacement.h"
 #include "support/program_path.h"

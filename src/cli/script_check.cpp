@@ -1,6 +1,6 @@
-#include "app/script_check.h"
+#include "cli/script_check.h"
 
-#include "app/script_folders.h"
+#include "run/script_folders.h"
 #include "support/error_text.h"
 #include "support/windows1250.h"
 #include "update/catalogue/add_matching_scripts.h"

@@ -1,8 +1,8 @@
-#include "app/main_window.h"
+#include "window/main_window.h"
 
-#include "app/application_title.h"
-#include "app/main_window_events.h"
-#include "app/pictures.h"
+#include "run/application_title.h"
+#include "run/main_window_events.h"
+#include "window/pictures.h"
 
 #include <QApplication>
 #include <QCheckBox>

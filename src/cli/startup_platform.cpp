@@ -1,6 +1,6 @@
-#include "app/startup_platform.h"
+#include "cli/startup_platform.h"
 
-#include "app/command_line.h"
+#include "run/command_line.h"
 
 namespace akt {
 

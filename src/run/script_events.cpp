@@ -1,6 +1,6 @@
 // What the window does with the script executor's events: move the progress bar, log unreadable and
 // failed statements, and stop the file at a failure.
-#include "app/aktualizacja_unit.h"
+#include "run/aktualizacja_unit.h"
 
 #include "update/executor/script_executor.h"
 

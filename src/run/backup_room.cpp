@@ -1,4 +1,4 @@
-#include "app/backup_room.h"
+#include "run/backup_room.h"
 
 #include <QFileInfo>
 #include <QLocale>

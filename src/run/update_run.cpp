@@ -1,9 +1,9 @@
 // The update run `aktualizuj`: create the database, or back it up and restore it (into a new file that
 // then replaces the database), then run every listed script in list order and save the log.
-#include "app/aktualizacja_unit.h"
+#include "run/aktualizacja_unit.h"
 
-#include "app/backup_room.h"
-#include "app/backup_tool.h"
+#include "run/backup_room.h"
+#include "run/backup_tool.h"
 #include "support/error_text.h"
 #include "support/file_replacement.h"
 #include "update/catalogue/script_list.h"

@@ -1,4 +1,4 @@
-#include "app/termination_signals.h"
+#include "support/termination_signals.h"
 
 #include <QMetaObject>
 

@@ -1,4 +1,4 @@
-#include "app/progress_value.h"
+#include "run/progress_value.h"
 
 #include <algorithm>
 #include <cmath>

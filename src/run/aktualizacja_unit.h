@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/main_window_events.h"
-#include "app/main_window_view.h"
-#include "app/run_outcome.h"
+#include "run/main_window_events.h"
+#include "run/main_window_view.h"
+#include "run/run_outcome.h"
 #include "support/clock.h"
 #include "support/program_runner.h"
 #include "update/firebird/connection.h"

@@ -1,4 +1,4 @@
-#include "app/script_folders.h"
+#include "run/script_folders.h"
 
 #include <algorithm>
 

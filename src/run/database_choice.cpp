@@ -1,7 +1,7 @@
 // Picking the database to update: connect, read its schema version, and list the scripts made for it.
-#include "app/aktualizacja_unit.h"
+#include "run/aktualizacja_unit.h"
 
-#include "app/script_folders.h"
+#include "run/script_folders.h"
 #include "support/error_text.h"
 #include "update/catalogue/script_list.h"
 #include "update/database/database_session.h"

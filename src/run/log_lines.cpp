@@ -1,4 +1,4 @@
-#include "app/log_lines.h"
+#include "run/log_lines.h"
 
 #include "support/error_text.h"
 #include "support/windows1250.h"
