@@ -1,11 +1,11 @@
-#include "run/aktualizacja_unit.h"
-#include "window/main_window.h"
 #include "cli/program_information.h"
 #include "cli/script_check.h"
 #include "cli/startup_platform.h"
-#include "support/termination_signals.h"
+#include "run/aktualizacja_unit.h"
 #include "support/program_folder.h"
+#include "support/termination_signals.h"
 #include "update/firebird/client_library.h"
+#include "window/main_window.h"
 
 #include <QApplication>
 #include <QTextStream>

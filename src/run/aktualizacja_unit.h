@@ -2,12 +2,14 @@
 
 #include "run/main_window_events.h"
 #include "run/main_window_view.h"
+#include "run/run_observer.h"
 #include "run/run_outcome.h"
 #include "support/clock.h"
 #include "support/program_runner.h"
 #include "update/firebird/connection.h"
 #include "update/parser/parse_result.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -68,6 +70,23 @@ public:
     int exitCode() const;
     bool running() const { return outcome_ == RunOutcome::Running; }
 
+    // The last choice of a database: whether it connected, the version it read (-1 when reading failed)
+    // and whether that version is one the scripts update.
+    struct Pick {
+        bool made = false;
+        bool connected = false;
+        int version = -1;
+        bool accepted = false;
+    };
+    const Pick& lastPick() const { return pick_; }
+
+    // What Start checks before the backup, without taking it: true when the run would go on to the
+    // backup; a refusal is logged and shown as Start shows it. The database must have been picked.
+    bool checkBeforeBackup();
+
+    // Told of the run's facts; null for none. Must outlive the runs it observes.
+    void setObserver(RunObserver* observer) { observer_ = observer ? observer : &noObserver_; }
+
     // Seams: the backup tool's runner (a QProcessRunner on the view by default) and the clock that
     // names the backup file.
     void setProgramRunner(std::unique_ptr<ProgramRunner> runner) { runner_ = std::move(runner); }
@@ -118,7 +137,10 @@ private:
     RunResult runBackupTool(BackupStep step, const QString& backupTool, const QString& parameters);
     void askToStopBackupTool();
     void offerReturnToBackup(const RunValues& run);
-    void runScript(ScriptEntry& entry);
+    void runScript(int index, ScriptEntry& entry);
+    // log.txt and the run's file in historia/, both from the log box. Throws FileError like saveLog.
+    void saveLogFiles();
+    QString historyFile();
     void commitRemainingWork();
     void rollBackInterruptedWork();
     static void rollBackQuietly(Transaction& transaction);
@@ -136,6 +158,13 @@ private:
     // A script of the current run that did not run to its end: failed, unreadable or skipped.
     bool scriptStoppedEarly_ = false;
     BackupStep backupStep_ = BackupStep::None;
+    Pick pick_;
+    RunObserver noObserver_;
+    RunObserver* observer_ = &noObserver_;
+    // When the current run began, which names its file in historia/, and that file once it exists.
+    QDateTime runStart_;
+    QString historyFile_;
+    QString historyDatabase_;
     // The user answered Yes to stopping the backup tool; the run ends without touching the database.
     bool stopAsked_ = false;
 };

@@ -14,8 +14,8 @@ namespace {
 
 // Enough of the tool's output to hold its error and the reason under it.
 constexpr int kWordsShown = 6;
-// Names a reservation tries before it gives up: only a folder that refuses every new file (or a
-// flood of runs in one second) gets that far.
+// Random names a restore tries before it gives up: only a folder that refuses every new file gets
+// that far.
 constexpr int kNamesTried = 1000;
 
 QString quoted(const QString& path) {
@@ -28,6 +28,13 @@ QString randomLetters(int count) {
     for (int i = 0; i < count; ++i)
         text += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)]);
     return text;
+}
+
+// "odtw_" and six letters or digits, ".fdb", in the database's folder: recognisable for what it is,
+// should a crash leave it behind.
+QString restoreFileName(const QString& databaseFile, const QString& letters) {
+    return QDir::toNativeSeparators(QFileInfo(databaseFile).absolutePath() + QStringLiteral("/odtw_") + letters +
+                                    QStringLiteral(".fdb"));
 }
 
 } // namespace
@@ -50,29 +57,8 @@ QString backupFileName(const QString& programFolder, const QDateTime& when) {
 }
 
 QString reserveBackupFile(const QString& programFolder, const QDateTime& when, QString& reason) {
-    const QString first = backupFileName(programFolder, when);
-    const QString stem = first.chopped(4); // ".fbk"
-    for (int number = 1; number <= kNamesTried; ++number) {
-        const QString name = number == 1 ? first : stem + QStringLiteral("_%1.fbk").arg(number);
-        if (createNewFile(name, reason))
-            return name;
-        // Anything but a name that is taken will not go away with another name.
-        if (!QFileInfo::exists(name) && !QFileInfo(name).isSymLink())
-            return QString();
-    }
-    return QString();
+    return createNumberedFile(backupFileName(programFolder, when).chopped(4), QStringLiteral(".fbk"), reason);
 }
-
-namespace {
-
-// "odtw_" and six letters or digits, ".fdb", in the database's folder: recognisable for what it is,
-// should a crash leave it behind.
-QString restoreFileName(const QString& databaseFile, const QString& letters) {
-    return QDir::toNativeSeparators(QFileInfo(databaseFile).absolutePath() + QStringLiteral("/odtw_") + letters +
-                                    QStringLiteral(".fdb"));
-}
-
-} // namespace
 
 QString reserveRestoreFile(const QString& databaseFile, QString& reason) {
     for (int attempt = 0; attempt < kNamesTried; ++attempt) {

@@ -18,6 +18,7 @@ void TFRM_aktualizacja::cxtxtNowaBazaPropertiesButtonClick() {
         return;
     stop = false;
     baza = view.openDialogFileName();
+    pick_ = Pick{true, false, -1, false};
 
     bool connected = false;
     try {
@@ -34,6 +35,7 @@ void TFRM_aktualizacja::cxtxtNowaBazaPropertiesButtonClick() {
     }
 
     const int version = GetDBVersion(IBDatabase, view);
+    pick_ = Pick{true, true, version, acceptedVersion(version)};
     const QString versionLine = QStringLiteral("Wersja bazy danych:") + QString::number(version);
     if (!acceptedVersion(version)) {
         view.plainMessage(QStringLiteral("Tej wersji bazy nie możesz aktualizować"));

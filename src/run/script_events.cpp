@@ -9,6 +9,7 @@ namespace akt {
 void TFRM_aktualizacja::skryptParse(StatementKind kind, const QString& text) {
     Q_UNUSED(kind);
     Q_UNUSED(text);
+    observer_->statementDone();
     ++progres;
     if (progres > 100) {
         progres = 1;
@@ -22,8 +23,7 @@ void TFRM_aktualizacja::skryptParse(StatementKind kind, const QString& text) {
 }
 
 void TFRM_aktualizacja::skryptParseError(const QString& error, const QString& text, int lineIndex) {
-    Q_UNUSED(error);
-    Q_UNUSED(lineIndex);
+    observer_->scriptUnreadable(lineIndex, error);
     view.appendLog(QStringLiteral("Błąd parsowania: ") + text);
     // The executor stops this file; the error flag stays clear, so the next files still run, but the
     // caller learns that this one did not reach its end.
@@ -33,6 +33,7 @@ void TFRM_aktualizacja::skryptParseError(const QString& error, const QString& te
 void TFRM_aktualizacja::skryptExecuteError(const QString& error, const QString& text, int lineIndex, bool& ignore) {
     stop = true;
     scriptStoppedEarly_ = true;
+    observer_->scriptFailed(lineIndex, error);
     view.appendLog(QStringLiteral("Niepodzenie linia:") + QString::number(lineIndex));
     view.appendLog(text);
     view.appendLog(error);

@@ -14,6 +14,7 @@
 #include "update/firebird/transaction.h"
 #include "update/parser/script_file.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -43,6 +44,9 @@ void TFRM_aktualizacja::aktualizuj(const QString& serwer, const QString& baza, c
     view.setStartEnabled(false);
     view.setPathEnabled(false);
 
+    runStart_ = clock_->now();
+    historyFile_.clear();
+    historyDatabase_ = baza;
     view.clearLog();
     view.setCloseEnabled(false);
     RunOutcome outcome = RunOutcome::CutShort;
@@ -72,7 +76,7 @@ RunOutcome TFRM_aktualizacja::runSteps(const RunValues& run) {
     const int count = list.count();
     bool interrupted = false;
     for (int index = 0; index < count && !interrupted; ++index) {
-        runScript(list.entry(index));
+        runScript(index, list.entry(index));
         interrupted = view.terminating();
     }
 
@@ -82,7 +86,7 @@ RunOutcome TFRM_aktualizacja::runSteps(const RunValues& run) {
         commitRemainingWork();
     DisconnectDatabase(IBDatabase);
     view.appendLog(QStringLiteral("Baza odłączona"));
-    view.saveLog(runLogFile());
+    saveLogFiles();
     if (interrupted)
         return RunOutcome::CutShort;
     return scriptStoppedEarly_ ? RunOutcome::ScriptStopped : RunOutcome::Complete;
@@ -191,6 +195,10 @@ bool TFRM_aktualizacja::readyForBackup(const RunValues& run) {
     return true;
 }
 
+bool TFRM_aktualizacja::checkBeforeBackup() {
+    return readyForBackup(RunValues{serwer, baza, user, pass});
+}
+
 // A step refused before anything was touched: logged, and told to whoever can still read it.
 void TFRM_aktualizacja::refuseBackup(const QString& text) {
     view.appendLog(text);
@@ -256,6 +264,7 @@ bool TFRM_aktualizacja::backUp(const QString& backupTool, const RunValues& run) 
         return false;
     }
     view.appendLog(QStringLiteral("Kopia zapisana - ") + nazwakopii);
+    observer_->backupTaken(nazwakopii);
     return true;
 }
 
@@ -353,8 +362,10 @@ void TFRM_aktualizacja::offerReturnToBackup(const RunValues& run) {
     view.setCursor(Cursor::DatabaseBusy);
     QString failure;
     const bool returned = restoreOver(locateBackupTool(programFolder), run, failure);
-    if (returned)
+    if (returned) {
         view.appendLog(kReturned);
+        observer_->returnedToBackup();
+    }
     view.setCursor(Cursor::Normal);
     saveRunLog();
     if (view.terminating())
@@ -365,7 +376,7 @@ void TFRM_aktualizacja::offerReturnToBackup(const RunValues& run) {
         view.plainMessage(failure);
 }
 
-void TFRM_aktualizacja::runScript(ScriptEntry& entry) {
+void TFRM_aktualizacja::runScript(int index, ScriptEntry& entry) {
     ScriptList& list = view.scriptList();
     const QString text = entry.displayText();
     const QByteArray path = entry.object() ? entry.object()->nativePath : QByteArray();
@@ -382,7 +393,9 @@ void TFRM_aktualizacja::runScript(ScriptEntry& entry) {
         scriptStoppedEarly_ = true;
         view.appendLog(QStringLiteral("Wystąpił błąd - niezgodna struktura bazy danych - pomijam wykonanie:") + text);
     } else {
+        observer_->scriptStarted(index);
         skrypt->run();
+        observer_->scriptEnded();
     }
     view.setCursor(Cursor::Normal);
     view.appendLog(QStringLiteral("Przetwarzanie zakoczone: ") + text);
@@ -400,7 +413,7 @@ void TFRM_aktualizacja::endCutShort() {
 
 void TFRM_aktualizacja::saveRunLog() {
     try {
-        view.saveLog(runLogFile());
+        saveLogFiles();
     } catch (const std::exception& error) {
         const QString text = QStringLiteral("Nie zapisano przebiegu wykonania: ") + errorText(error);
         view.appendLog(text);
@@ -408,7 +421,30 @@ void TFRM_aktualizacja::saveRunLog() {
     }
 }
 
+void TFRM_aktualizacja::saveLogFiles() {
+    view.saveLog(runLogFile());
+    view.saveLog(historyFile());
+}
+
+// The run's own file in historia/, named by when the run began and the database's file name; made at
+// the first save of the run and saved again with the log's later lines, never another run's.
+QString TFRM_aktualizacja::historyFile() {
+    if (!historyFile_.isEmpty())
+        return historyFile_;
+    const QString folder = programFolder + QStringLiteral("historia");
+    QDir().mkpath(folder);
+    QString reason;
+    historyFile_ =
+        createNumberedFile(folder + QDir::separator() + runStart_.toString(QStringLiteral("yyyyMMdd_HHmmss")) +
+                               QLatin1Char('_') + QFileInfo(historyDatabase_).fileName(),
+                           QStringLiteral(".txt"), reason);
+    if (historyFile_.isEmpty())
+        throw FileError::cannotCreate(folder, reason);
+    return historyFile_;
+}
+
 void TFRM_aktualizacja::handleRunError(const QString& message) {
+    observer_->runFailed(message);
     view.errorDialog(kRunFailed);
     view.appendLog(message);
     endCutShort();

@@ -23,6 +23,20 @@ bool createNewFile(const QString& path, QString& reason) {
     return false;
 }
 
+QString createNumberedFile(const QString& stem, const QString& extension, QString& reason) {
+    // Only a folder that refuses every new file, or a flood of runs in one second, gets this far.
+    constexpr int kNamesTried = 1000;
+    for (int number = 1; number <= kNamesTried; ++number) {
+        const QString name = number == 1 ? stem + extension : stem + QStringLiteral("_%1").arg(number) + extension;
+        if (createNewFile(name, reason))
+            return name;
+        // Anything but a name that is taken will not go away with another name.
+        if (!QFileInfo::exists(name) && !QFileInfo(name).isSymLink())
+            return QString();
+    }
+    return QString();
+}
+
 #ifdef Q_OS_WIN
 
 bool replaceFile(const QString& replacement, const QString& target, QString& reason) {

@@ -9,6 +9,10 @@ namespace akt {
 // at the same moment never both succeed.
 bool createNewFile(const QString& path, QString& reason);
 
+// Creates a new, empty file named stem + extension, or, when that name is taken, stem + "_2" +
+// extension, "_3", ...: the name of the file created, empty when none could be (`reason` says why).
+QString createNumberedFile(const QString& stem, const QString& extension, QString& reason);
+
 // Puts the file `replacement` in the place of the file `target`, which it replaces in one rename: a
 // reader of `target` sees the old file or the new one, never a mixture, and a crash on the way leaves
 // one of them. `replacement` first takes over the owner, group and permissions of `target` (a server

@@ -71,6 +71,13 @@ protected:
         return "-r -REP -user SYSDBA -pas plumbjoin \"" + backupPath() + "\" \"" + QFileInfo(database).absolutePath() +
                "/odtw_";
     }
+    // The files of historia/ beside the program, by name.
+    QStringList historyFiles() const { return QDir(folder() + "historia").entryList(QDir::Files, QDir::Name); }
+    QByteArray historyBytes(const QString& name) const {
+        QFile file(folder() + "historia/" + name);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
     // Files a restore left in the database's folder.
     QStringList restoreLeftovers() const {
         return QDir(QFileInfo(database).absolutePath()).entryList({"odtw_*"}, QDir::Files | QDir::Hidden);

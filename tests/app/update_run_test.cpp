@@ -82,6 +82,9 @@ TEST_F(UpdateRunTest, UpdatesThroughBackupAndRestoreThenRunsTheScripts) {
     };
     EXPECT_EQ(view.log.lines(), expected);
     EXPECT_EQ(runLogBytes(), expectedRunLog());
+    // The run's own copy of its log, named by when it began and the database.
+    EXPECT_EQ(historyFiles(), QStringList({"20090605_143012_stara.fdb.txt"}));
+    EXPECT_EQ(historyBytes("20090605_143012_stara.fdb.txt"), runLogBytes());
     EXPECT_EQ(view.dialogs, std::vector<ShownDialog>({{Kind::Plain, "Aktualizacja zakoczona"}}));
     EXPECT_GT(QFileInfo(backupPath()).size(), 0);
     EXPECT_TRUE(QRegularExpression("^Kopia_\\d{8}_\\d{6}\\.fbk$").match(QFileInfo(backupPath()).fileName()).hasMatch());
@@ -151,6 +154,9 @@ TEST_F(UpdateRunTest, YesAfterAFailedUpdateRestoresTheBackupOfThisRun) {
         QStringList({"Baza odłączona", "Przywracanie bazy danych z kopii bezpieczeństwa: " + backupPath(), kReturned}));
     EXPECT_EQ(view.dialogs, std::vector<ShownDialog>({{Kind::Notice, kNotice}, {Kind::Plain, kReturned}}));
     EXPECT_EQ(runLogBytes(), expectedRunLog());
+    // Saved again with the return's lines, in the same file.
+    EXPECT_EQ(historyFiles(), QStringList({"20090605_143012_stara.fdb.txt"}));
+    EXPECT_EQ(historyBytes("20090605_143012_stara.fdb.txt"), runLogBytes());
     EXPECT_EQ(view.currentCursor, Cursor::Normal);
     EXPECT_TRUE(view.close);
     EXPECT_EQ(form->exitCode(), 2) << "the update did not complete";
@@ -223,6 +229,10 @@ TEST_F(UpdateRunTest, AnotherAttachmentStopsTheRunBeforeTheBackupUntilItCloses) 
     other.disconnect();
     form->btnAktualizujClick();
     EXPECT_EQ(runner->calls.size(), 2u);
+    // Two runs in the same second: the second one's history does not overwrite the first one's.
+    EXPECT_EQ(historyFiles(), QStringList({"20090605_143012_stara.fdb.txt", "20090605_143012_stara.fdb_2.txt"}));
+    EXPECT_EQ(historyBytes("20090605_143012_stara.fdb_2.txt"), runLogBytes());
+    EXPECT_NE(historyBytes("20090605_143012_stara.fdb.txt"), runLogBytes());
     EXPECT_EQ(serverInt("select dbver from t_program"), 33);
     EXPECT_EQ(form->exitCode(), 0);
 }

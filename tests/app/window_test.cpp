@@ -1,7 +1,7 @@
 #include "run/aktualizacja_unit.h"
-#include "window/main_window.h"
 #include "tests/common/application_environment.h"
 #include "tests/common/firebird_test_support.h"
+#include "window/main_window.h"
 
 #include <gtest/gtest.h>
 
