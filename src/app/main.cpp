@@ -1,6 +1,8 @@
 #include "cli/program_information.h"
 #include "cli/script_check.h"
 #include "cli/startup_platform.h"
+#include "cli/update_command.h"
+#include "cli/update_commands.h"
 #include "run/aktualizacja_unit.h"
 #include "support/program_folder.h"
 #include "support/termination_signals.h"
@@ -42,6 +44,11 @@ int main(int argc, char** argv) {
         QTextStream errors(stderr);
         return akt::checkScriptTree(arguments.size() == 2 ? arguments.at(1) : akt::programFolder() + "DBSRC", out,
                                     errors);
+    }
+    // An update without a person: no window, no display needed.
+    if (akt::isUpdateCommand(arguments)) {
+        QCoreApplication application(argc, argv);
+        return akt::runUpdateCommand(arguments, akt::programFolder());
     }
     switch (akt::chooseStartupPlatform(arguments, environmentVariable)) {
     case akt::StartupPlatform::Display:

@@ -83,6 +83,8 @@ public:
     // What Start checks before the backup, without taking it: true when the run would go on to the
     // backup; a refusal is logged and shown as Start shows it. The database must have been picked.
     bool checkBeforeBackup();
+    // How many other attachments the last check counted; -1 when it could not count them.
+    int otherAttachmentsCounted() const { return otherAttachments_; }
 
     // Told of the run's facts; null for none. Must outlive the runs it observes.
     void setObserver(RunObserver* observer) { observer_ = observer ? observer : &noObserver_; }
@@ -159,6 +161,7 @@ private:
     bool scriptStoppedEarly_ = false;
     BackupStep backupStep_ = BackupStep::None;
     Pick pick_;
+    int otherAttachments_ = -1;
     RunObserver noObserver_;
     RunObserver* observer_ = &noObserver_;
     // When the current run began, which names its file in historia/, and that file once it exists.

@@ -9,29 +9,32 @@
 namespace akt {
 namespace {
 
-// Megabytes with one decimal, rounded up, so a shortage never reads as "1,0 of 1,0".
-QString megabytes(qint64 bytes) {
-    const double tenths = std::ceil(static_cast<double>(bytes) / (1024.0 * 1024.0) * 10.0) / 10.0;
-    return QLocale(QLocale::Polish, QLocale::Poland).toString(tenths, 'f', 1) + QStringLiteral(" MB");
-}
-
-std::optional<RoomShortage> shortage(const QStorageInfo& place, qint64 needed) {
-    if (place.bytesAvailable() >= needed)
-        return std::nullopt;
+RoomShortage need(const QStorageInfo& place, qint64 needed) {
     return RoomShortage{place.rootPath(), needed, place.bytesAvailable()};
 }
 
 } // namespace
 
-std::optional<RoomShortage> missingBackupRoom(const QString& programFolder, const QString& databaseFile) {
+// Rounded up, so a shortage never reads as "1,0 of 1,0".
+QString megabytes(qint64 bytes) {
+    const double tenths = std::ceil(static_cast<double>(bytes) / (1024.0 * 1024.0) * 10.0) / 10.0;
+    return QLocale(QLocale::Polish, QLocale::Poland).toString(tenths, 'f', 1) + QStringLiteral(" MB");
+}
+
+QList<RoomShortage> backupRoomNeeds(const QString& programFolder, const QString& databaseFile) {
     const qint64 size = QFileInfo(databaseFile).size();
     const QStorageInfo backupPlace(programFolder);
     const QStorageInfo restorePlace(QFileInfo(databaseFile).absolutePath());
     if (backupPlace == restorePlace)
-        return shortage(backupPlace, 2 * size);
-    if (std::optional<RoomShortage> missing = shortage(backupPlace, size))
-        return missing;
-    return shortage(restorePlace, size);
+        return {need(backupPlace, 2 * size)};
+    return {need(backupPlace, size), need(restorePlace, size)};
+}
+
+std::optional<RoomShortage> missingBackupRoom(const QString& programFolder, const QString& databaseFile) {
+    for (const RoomShortage& place : backupRoomNeeds(programFolder, databaseFile))
+        if (place.available < place.needed)
+            return place;
+    return std::nullopt;
 }
 
 QString roomShortageText(const RoomShortage& shortage) {

@@ -1,17 +1,23 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 #include <optional>
 
 namespace akt {
 
-// A file system without the room an update's backup and restore need.
+// Room on a file system an update's backup and restore write to; a shortage when `available` is less
+// than `needed`.
 struct RoomShortage {
     QString place;        // the file system's mount point
     qint64 needed = 0;    // bytes
     qint64 available = 0; // bytes this process may use there
 };
+
+// What the backup and the restore's new file need of each file system they write to: the program
+// folder's and the database's, one entry when they share it.
+QList<RoomShortage> backupRoomNeeds(const QString& programFolder, const QString& databaseFile);
 
 // Whether the backup (at most as large as the database file) fits in the program folder and the
 // restore's new file (as large as the database) fits beside the database, both on one file system
@@ -20,5 +26,8 @@ std::optional<RoomShortage> missingBackupRoom(const QString& programFolder, cons
 
 // "Za mało miejsca na dysku ..." with the sizes in megabytes.
 QString roomShortageText(const RoomShortage& shortage);
+
+// Bytes as the texts about room show them: megabytes with one decimal, rounded up.
+QString megabytes(qint64 bytes);
 
 } // namespace akt

@@ -12,8 +12,11 @@ public:
 
     // This run's backup was written and will be kept.
     virtual void backupTaken(const QString& file) { (void)file; }
-    // The script at `index` is loaded and run (not called for a script the run skips).
-    virtual void scriptStarted(int index) { (void)index; }
+    // The script at `index` has its turn: it is loaded, then run or skipped.
+    virtual void scriptLoading(int index) { (void)index; }
+    virtual void scriptStarted() {}
+    // Not run: an earlier script failed.
+    virtual void scriptSkipped() {}
     virtual void statementDone() {}
     // A statement of the running script failed, or could not be read; the script stops there.
     virtual void scriptFailed(int line, const QString& error) { (void)line, (void)error; }

@@ -152,8 +152,9 @@ bool TFRM_aktualizacja::createDatabase(const RunValues& run) {
 // choice of the database left this connection open, so the others can be counted first.
 bool TFRM_aktualizacja::databaseInUse() {
     int others = 0;
+    otherAttachments_ = -1;
     try {
-        others = otherAttachments(IBDatabase);
+        others = otherAttachments_ = otherAttachments(IBDatabase);
     } catch (const std::exception& error) {
         // Without the count nobody knows whether the restore would replace a database others still use.
         refuseBackup(QStringLiteral("Nie udało się sprawdzić, czy baza danych jest używana przez inne połączenia - "
@@ -377,6 +378,7 @@ void TFRM_aktualizacja::offerReturnToBackup(const RunValues& run) {
 }
 
 void TFRM_aktualizacja::runScript(int index, ScriptEntry& entry) {
+    observer_->scriptLoading(index);
     ScriptList& list = view.scriptList();
     const QString text = entry.displayText();
     const QByteArray path = entry.object() ? entry.object()->nativePath : QByteArray();
@@ -391,9 +393,10 @@ void TFRM_aktualizacja::runScript(int index, ScriptEntry& entry) {
     view.setCursor(Cursor::DatabaseBusy);
     if (stop) {
         scriptStoppedEarly_ = true;
+        observer_->scriptSkipped();
         view.appendLog(QStringLiteral("Wystąpił błąd - niezgodna struktura bazy danych - pomijam wykonanie:") + text);
     } else {
-        observer_->scriptStarted(index);
+        observer_->scriptStarted();
         skrypt->run();
         observer_->scriptEnded();
     }

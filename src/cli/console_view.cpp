@@ -1,0 +1,71 @@
+#include "cli/console_view.h"
+
+#include "run/application_title.h"
+#include "run/log_lines.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include <utility>
+
+namespace akt {
+namespace {
+
+QString ownTitle() {
+    return applicationTitle(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+}
+
+} // namespace
+
+ConsoleView::ConsoleView(QTextStream& out, QTextStream& errors, QString databaseToPick, bool returnToBackup)
+    : out_(out), errors_(errors), databaseToPick_(std::move(databaseToPick)), returnToBackup_(returnToBackup) {}
+
+void ConsoleView::appendLog(const QString& text) {
+    for (const QString& line : LogLines::split(text)) {
+        lines_ << line;
+        out_ << line << Qt::endl;
+    }
+}
+
+void ConsoleView::plainMessage(const QString& text) {
+    message(ownTitle(), text);
+}
+
+void ConsoleView::noticeDialog(const QString& text) {
+    message(ownTitle(), text);
+}
+
+void ConsoleView::errorDialog(const QString& text) {
+    message(QStringLiteral("Error"), text);
+}
+
+void ConsoleView::warningBox(const QString& text) {
+    message(QStringLiteral("Błąd"), text);
+}
+
+void ConsoleView::exceptionBox(const QString& text) {
+    message(QStringLiteral("Informacja"), text);
+}
+
+void ConsoleView::pump() {
+    QCoreApplication::processEvents();
+}
+
+void ConsoleView::saveLog(const QString& fileName) const {
+    LogLines log;
+    log.clear();
+    for (const QString& line : lines_)
+        log.append(line);
+    log.save(fileName);
+}
+
+bool ConsoleView::askYesNo(const QString& text) {
+    errors_ << ownTitle() << ": " << text << (returnToBackup_ ? " (tak)" : " (nie)") << Qt::endl;
+    return returnToBackup_;
+}
+
+void ConsoleView::message(const QString& caption, const QString& text) {
+    errors_ << caption << ": " << text << Qt::endl;
+}
+
+} // namespace akt

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace akt {
+
+// An update without a person, as the command line asks for it:
+//   --update [--dry-run] [--return-on-failure] [--report FILE] SERVER DATABASE USER PASSWORD
+//   --update-list FILE [--return-on-failure] [--report FILE] USER PASSWORD
+// Options stand before the positional arguments, so a password may start with "--".
+struct UpdateCommand {
+    enum class Kind { One, List };
+    Kind kind = Kind::One;
+    bool dryRun = false;          // --update only
+    bool returnOnFailure = false; // after a failed update, restore this run's backup without asking
+    QString reportFile;           // empty: no report
+    QString serwer;               // --update
+    QString baza;                 // --update
+    QString listFile;             // --update-list
+    QString user;
+    QString pass;
+};
+
+// Whether the arguments (without the program name) ask for one of these commands: nothing when they
+// do not; otherwise the command, or, when they are malformed, nothing and `error` saying what is wrong.
+std::optional<UpdateCommand> parseUpdateCommand(const QStringList& arguments, QString& error);
+
+// Whether the arguments start with --update or --update-list.
+bool isUpdateCommand(const QStringList& arguments);
+
+} // namespace akt
