@@ -1,5 +1,6 @@
 #include "app/aktualizacja_unit.h"
 #include "app/main_window.h"
+#include "app/polish_qt_texts.h"
 #include "app/program_information.h"
 #include "app/script_check.h"
 #include "app/startup_platform.h"
@@ -55,6 +56,7 @@ int main(int argc, char** argv) {
     }
 
     QApplication application(argc, argv);
+    akt::installPolishQtTexts(application);
 
     // The window cannot work without the client library: it is loaded before the window is built.
     QString libraryError;

@@ -25,6 +25,13 @@ const QString kReturnQuestion =
     QStringLiteral("Przywrócić bazę danych z kopii bezpieczeństwa wykonanej przed aktualizacją?");
 const QString kReturned = QStringLiteral("Baza danych przywrócona z kopii bezpieczeństwa.");
 
+// The backup tool says nothing of its progress: while it works the bar moves without a measure and the
+// window shows the step's time.
+RunResult runBusy(ProgramRunner& runner, MainWindowView& view, const QString& tool, const QString& parameters) {
+    const BusyProgress busy(view);
+    return runner.run(tool, parameters);
+}
+
 } // namespace
 
 void TFRM_aktualizacja::aktualizuj(const QString& serwer, const QString& baza, const QString& user,
@@ -178,7 +185,7 @@ bool TFRM_aktualizacja::backUpAndRestore(const RunValues& run) {
 
 bool TFRM_aktualizacja::backUp(const QString& backupTool, const RunValues& run) {
     view.appendLog(QStringLiteral("Rozpoczynam wykonanie kopii bezpieczestwa ..."));
-    const RunResult result = runner_->run(backupTool, backupParameters(run.baza, nazwakopii));
+    const RunResult result = runBusy(*runner_, view, backupTool, backupParameters(run.baza, nazwakopii));
     // A copy the restore could not rely on ends the run here, before the database is touched.
     if (!backupSucceeded(result, nazwakopii)) {
         const QString text = QStringLiteral("Kopia bezpieczeństwa nie powiodła się (kod: %1) - baza danych nie "
@@ -210,7 +217,7 @@ bool TFRM_aktualizacja::restore(const QString& backupTool, const RunValues& run)
 bool TFRM_aktualizacja::restoreOver(const QString& backupTool, const RunValues& run, QString& failure) {
     // Nothing should hold the file while the restore replaces it.
     DisconnectDatabase(IBDatabase);
-    const RunResult result = runner_->run(backupTool, restoreParameters(nazwakopii, run.baza));
+    const RunResult result = runBusy(*runner_, view, backupTool, restoreParameters(nazwakopii, run.baza));
     // Not finished: the application is ending while the restore still runs; the runner lets it finish,
     // and no script may run against a database that is still being written.
     if (!result.started || !result.finished)
