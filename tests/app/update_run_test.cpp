@@ -81,8 +81,10 @@ TEST_F(UpdateRunTest, UpdatesThroughBackupAndRestoreThenRunsTheScripts) {
     ASSERT_EQ(view.scripts.count(), 3);
     // Clicks that arrive while the run waits for the backup tool start nothing.
     std::vector<std::pair<bool, bool>> controlsDuringRun;
+    std::vector<bool> busyDuringRun;
     runner->during = [&] {
         controlsDuringRun.push_back({view.start, view.pathEnabled});
+        busyDuringRun.push_back(view.progressBusy);
         view.openDialogAnswers.push_back(databasePath());
         form->btnAktualizujClick();
         form->cxtxtNowaBazaPropertiesButtonClick();
@@ -96,6 +98,9 @@ TEST_F(UpdateRunTest, UpdatesThroughBackupAndRestoreThenRunsTheScripts) {
               "-r -REP -user SYSDBA -pas plumbjoin \"" + backupPath() + "\" \"" + databasePath() + "\"");
     EXPECT_EQ(QFileInfo(runner->calls[0].file).fileName(), "gbak");
     EXPECT_EQ(controlsDuringRun, (std::vector<std::pair<bool, bool>>{{false, false}, {false, false}}));
+    // The bar moves while the backup tool works, and only then.
+    EXPECT_EQ(busyDuringRun, std::vector<bool>({true, true}));
+    EXPECT_FALSE(view.progressBusy);
     EXPECT_EQ(view.openDialogs, 1);
 
     const QString at = kServer + QStringLiteral(":") + databasePath();
