@@ -51,8 +51,9 @@ TEST_P(Calls, RunElsewhereWhileTheCallerProcessesItsEventsOnlyWhenTheyTakeLong) 
     EXPECT_EQ(queuedRan, GetParam().eventsProcessed);
     EXPECT_EQ(queuedRanBeforeTheEnd, GetParam().eventsProcessed);
     EXPECT_EQ(ticks > 0, GetParam().whileWaitingCalled);
-    if (ticks > 0)
+    if (ticks > 0) {
         EXPECT_EQ(tickThread, caller);
+    }
     QCoreApplication::processEvents();
 }
 
