@@ -65,7 +65,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION "database")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libfbclient2 (>= 3.0), firebird3.0-server-core, firebird3.0-utils")
-# The window's face where the Windows one is missing: the widest caption fits its box in it.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-freefont-ttf")
+# The window's face where the Windows one is missing: the widest caption fits its box in it; Qt's own
+# dialogs in Polish (qtbase_pl.qm).
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-freefont-ttf, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

@@ -11,6 +11,8 @@ packages=(
     xvfb xauth x11-utils xdotool
     # The window's face where the Windows one is missing: the widest caption fits its box in it.
     fonts-freefont-ttf
+    # Qt's own texts in Polish (qtbase_pl.qm): the file dialog, the buttons of the standard dialogs.
+    qt6-translations-l10n
 )
 
 missing=()

@@ -8,6 +8,7 @@
 #include "support/termination_signals.h"
 #include "update/firebird/client_library.h"
 #include "window/main_window.h"
+#include "window/polish_qt_texts.h"
 
 #include <QApplication>
 #include <QTextStream>
@@ -62,6 +63,7 @@ int main(int argc, char** argv) {
     }
 
     QApplication application(argc, argv);
+    akt::installPolishQtTexts(application);
 
     // The window cannot work without the client library: it is loaded before the window is built.
     QString libraryError;

@@ -43,6 +43,7 @@ public:
     void setProgressPosition(double position) override { progress_.setPosition(position); }
     double progressPosition() const override { return progress_.position(); }
     void repaintProgress() override {}
+    void setProgressBusy(bool) override {}
     ScriptList& scriptList() override { return scripts_; }
     void setMakeDatabaseChecked(bool checked) override { makeDatabase_ = checked; }
     bool makeDatabaseChecked() const override { return makeDatabase_; }

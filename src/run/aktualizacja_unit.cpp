@@ -2,6 +2,7 @@
 
 #include "run/command_line.h"
 #include "run/script_folders.h"
+#include "support/termination_signals.h"
 #include "update/catalogue/add_matching_scripts.h"
 #include "update/catalogue/script_list.h"
 #include "update/executor/script_executor.h"
@@ -17,6 +18,8 @@ TFRM_aktualizacja::TFRM_aktualizacja(MainWindowView& view, QString programFolder
     : view(view), programFolder(std::move(programFolder)), arguments(std::move(arguments)), IBDatabase(library),
       skrypt(std::make_unique<TScriptExecutor>(IBDatabase)), runner_(std::make_unique<QProcessRunner>(view)),
       clock_(std::make_unique<SystemClock>()) {
+    IBDatabase.setLongCalls(&engineCalls_);
+    engineCalls_.setWhileWaiting([this] { cancelCallWhenEnding(); });
     skrypt->onStatementDone = [this](StatementKind kind, const QString& text) { skryptParse(kind, text); };
     skrypt->onParseError = [this](const QString& error, const QString& text, int lineIndex) {
         skryptParseError(error, text, lineIndex);
@@ -26,8 +29,29 @@ TFRM_aktualizacja::TFRM_aktualizacja(MainWindowView& view, QString programFolder
     };
 }
 
-// The executor is released before the connection it runs on.
-TFRM_aktualizacja::~TFRM_aktualizacja() = default;
+// The executor is released before the connection it runs on. What the connection still does at its end is
+// done here, without processing the window's events under a form that is going away.
+TFRM_aktualizacja::~TFRM_aktualizacja() {
+    IBDatabase.setLongCalls(nullptr);
+}
+
+// The window takes a request to end the program at once, even while an engine call runs; a statement that
+// keeps the engine busy would hold the run for as long as it lasts. It gets the time a request the window
+// could not take would get, then it is cancelled, again after each such time.
+void TFRM_aktualizacja::cancelCallWhenEnding() {
+    if (!view.terminating()) {
+        endingSince_.invalidate();
+        return;
+    }
+    if (!endingSince_.isValid()) {
+        endingSince_.start();
+        return;
+    }
+    if (endingSince_.hasExpired(TerminationSignals::kCancelAfterMs)) {
+        IBDatabase.cancelRunningCall();
+        endingSince_.restart();
+    }
+}
 
 void TFRM_aktualizacja::FormCreate() {
     stop = false;

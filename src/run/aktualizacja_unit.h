@@ -6,10 +6,12 @@
 #include "run/run_outcome.h"
 #include "support/clock.h"
 #include "support/program_runner.h"
+#include "support/worker_thread_calls.h"
 #include "update/firebird/connection.h"
 #include "update/parser/parse_result.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
 
@@ -25,7 +27,9 @@ class Transaction;
 
 // The main window's state and handlers. It reaches the controls only through MainWindowView. It owns
 // the database connection `IBDatabase` (with its default transaction `tranzakcja`) and the script
-// executor `skrypt` bound to both; the client library they use must outlive the window.
+// executor `skrypt` bound to both; the client library they use must outlive the window. The connection
+// makes its long engine calls on a worker thread while this thread keeps the window painted; the
+// handlers, the executor's events and every control change stay on this thread.
 //
 // Where the handlers live:
 //   aktualizacja_unit.cpp  FormCreate, FormShow (command line, unattended start), tmrPrzetwarzanieTimer,
@@ -63,7 +67,7 @@ public:
     void skryptParseError(const QString& error, const QString& text, int lineIndex);
     void skryptExecuteError(const QString& error, const QString& text, int lineIndex, bool& ignore);
 
-    // Makes the engine call the window's thread is waiting in fail; the one member another thread may call.
+    // Makes the engine call the window's thread is waiting for fail; the one member another thread may call.
     void cancelRunningCall() const noexcept { IBDatabase.cancelRunningCall(); }
 
     // What the process should end with, see RunOutcome.
@@ -151,7 +155,12 @@ private:
     void handleRunError(const QString& message);
     void endRun(RunOutcome outcome, bool startWasEnabled, const RunValues& run);
     QString runLogFile() const;
+    void cancelCallWhenEnding();
 
+    // Declared before the connection, which uses it until its end.
+    WorkerThreadCalls engineCalls_;
+    // Since when the program has been asked to end while an engine call kept it waiting.
+    QElapsedTimer endingSince_;
     Connection IBDatabase;
     std::unique_ptr<TScriptExecutor> skrypt;
     std::unique_ptr<ProgramRunner> runner_;

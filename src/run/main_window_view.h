@@ -29,6 +29,10 @@ public:
     virtual void setProgressPosition(double position) = 0;
     virtual double progressPosition() const = 0;
     virtual void repaintProgress() = 0;
+    // While a step with no measure of its own runs (the backup tool), the bar moves without one and the
+    // window shows how long the step has taken so far; false brings back the bar as it was. The log
+    // box hears nothing of it.
+    virtual void setProgressBusy(bool busy) = 0;
 
     // Script list `lstscripts`: the sorted model the list widget mirrors.
     virtual ScriptList& scriptList() = 0;
@@ -51,8 +55,8 @@ public:
     virtual void setTimerEnabled(bool enabled) = 0;
     virtual bool timerEnabled() const = 0;
 
-    // File-open dialog `dlgOpenBaza` ("Pliki bazy", *.fdb). Shows it modally; true when the user
-    // confirmed a name, which need not exist.
+    // File-open dialog `dlgOpenBaza` ("Pliki bazy", *.fdb; all files as the second filter). Shows it
+    // modally; true when the user confirmed a name, which need not exist.
     virtual bool executeOpenDialog() = 0;
     // The full path chosen in the last confirmed dialog.
     virtual QString openDialogFileName() const = 0;
@@ -66,6 +70,18 @@ public:
     // True when nobody can see the window or answer it (no display): dialogs are written to
     // standard error, and a create-mode run that stops early still ends the program.
     virtual bool unattended() const = 0;
+};
+
+// The progress bar busy for the life of the object, see MainWindowView::setProgressBusy.
+class BusyProgress {
+public:
+    explicit BusyProgress(MainWindowView& view) : view_(view) { view_.setProgressBusy(true); }
+    ~BusyProgress() { view_.setProgressBusy(false); }
+    BusyProgress(const BusyProgress&) = delete;
+    BusyProgress& operator=(const BusyProgress&) = delete;
+
+private:
+    MainWindowView& view_;
 };
 
 } // namespace akt

@@ -330,11 +330,13 @@ bool TFRM_aktualizacja::restoreOver(const QString& backupTool, const RunValues& 
     return true;
 }
 
-// The backup tool at work: Close is offered meanwhile, as the way to stop it.
+// The backup tool at work: Close is offered meanwhile, as the way to stop it, and the progress bar is busy.
 RunResult TFRM_aktualizacja::runBackupTool(BackupStep step, const QString& backupTool, const QString& parameters) {
     const bool closeWasEnabled = view.closeEnabled();
     backupStep_ = step;
     view.setCloseEnabled(true);
+    // The tool says nothing while it works; the bar moves and the step's time shows that it does.
+    const BusyProgress busy(view);
     const RunResult result = runner_->run(backupTool, parameters);
     backupStep_ = BackupStep::None;
     view.setCloseEnabled(closeWasEnabled);

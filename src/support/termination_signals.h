@@ -14,7 +14,9 @@ namespace akt {
 // fixed points). A thread that has not taken the request within kCancelAfterMs is waiting inside a
 // long call of the client library: `cancel` is then called from the watching thread, again every
 // kCancelAfterMs, to make that call fail, after which the request is taken. A second signal before
-// that cancels at once.
+// that cancels at once. The window's own engine calls run on a worker thread, so its thread takes the
+// request at once and cancels a long call itself (TFRM_aktualizacja); the cancel here is for a thread
+// that is held anywhere else.
 //
 // One object at a time; on Windows it does nothing.
 class TerminationSignals {

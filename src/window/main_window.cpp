@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QTextStream>
 #include <QToolButton>
@@ -70,7 +72,10 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
     setWindowTitle(QStringLiteral("Vostrelink Wendaphor"));
     // Caption only: the program ends through its Close button or at the end of a create run.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setFixedSize(clientSize);
+    // The controls were laid out for this size; a larger window gives the extra room to the list and
+    // the log box.
+    setMinimumSize(clientSize);
+    resize(clientSize);
 
     // The face the window was laid out for, then the nearest narrow sans-serif faces: a wide
     // face would not fit the captions into their controls. The mode check box leaves its caption
@@ -92,6 +97,9 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
             events_->tmrPrzetwarzanieTimer();
     });
     scripts_.setChangeListener([this](const ScriptListChange& change) { mirrorScriptList(change); });
+
+    elapsedTicks_.setInterval(1000);
+    connect(&elapsedTicks_, &QTimer::timeout, this, [this] { showElapsed(); });
 }
 
 MainWindow::~MainWindow() {
@@ -104,7 +112,6 @@ MainWindow::~MainWindow() {
 void MainWindow::buildControls() {
     makeDatabase_ = new QCheckBox(QStringLiteral("Utwórz nową bazę danych / aktualizuj istniejącą"), this);
     makeDatabase_->setObjectName(QStringLiteral("cxcbMakeDatabase"));
-    makeDatabase_->setGeometry(8, 5, 252, 17);
     makeDatabase_->setEnabled(false);
 
     buildPathBox();
@@ -112,16 +119,15 @@ void MainWindow::buildControls() {
 
     memo_ = new QPlainTextEdit(this);
     memo_->setObjectName(QStringLiteral("memo"));
-    memo_->setGeometry(8, 160, 541, 193);
     memo_->setReadOnly(true);
     memo_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    memo_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Lines are wrapped, so only the vertical bar is ever needed: it shows that the box holds more.
+    memo_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     memo_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     paintBase(memo_, skyBlue);
 
     progressBar_ = new QProgressBar(this);
     progressBar_->setObjectName(QStringLiteral("cxprgrsbr"));
-    progressBar_->setGeometry(7, 356, 541, 21);
     progressBar_->setRange(0, progressSteps);
     progressBar_->setTextVisible(true);
     progressBar_->setAlignment(Qt::AlignCenter);
@@ -131,55 +137,88 @@ void MainWindow::buildControls() {
 
     addLabel(this, QStringLiteral("Baza danych:"), 8, 33);
     addLabel(this, QStringLiteral("Lista operacji do wykonania"), 8, 57);
-    addLabel(this, QStringLiteral("Przebieg wykonania..."), 8, 144);
+    memoLabel_ = addLabel(this, QStringLiteral("Przebieg wykonania..."), 8, 144);
+    elapsed_ = new QLabel(this);
+    elapsed_->setObjectName(QStringLiteral("lblCzas"));
+    elapsed_->setAlignment(Qt::AlignCenter);
+    elapsed_->hide();
 
     setTabOrderOfControls();
+    placeControls();
+}
+
+// At the minimum size every control sits where the window was designed to have it. Beyond it the
+// list takes a third of the extra height and the log box the rest; both, the path box and the
+// progress bar take the extra width; the bar and the buttons keep to the bottom edge.
+void MainWindow::placeControls() {
+    const int wider = std::max(0, width() - clientSize.width());
+    const int taller = std::max(0, height() - clientSize.height());
+    const int listTaller = taller / 3;
+
+    makeDatabase_->setGeometry(8, 5, 252, 17);
+    path_->setGeometry(75, 30, 473 + wider, 21);
+    const int buttonWidth = 19;
+    pathButton_->setGeometry(path_->width() - buttonWidth - 2, 2, buttonWidth, path_->height() - 4);
+    path_->setTextMargins(0, 0, buttonWidth + 2, 0);
+
+    scriptView_->setGeometry(8, 73, 541 + wider, 65 + listTaller);
+    // Two columns of half the width each: a wider window shows longer names in full.
+    const int columnWidth = (scriptView_->width() - 2 * scriptView_->frameWidth()) / 2;
+    scriptView_->setGridSize(QSize(columnWidth, scriptView_->fontMetrics().height() + 3));
+
+    memoLabel_->move(8, 144 + listTaller);
+    memo_->setGeometry(8, 160 + listTaller, 541 + wider, 193 + taller - listTaller);
+    progressBar_->setGeometry(7, 356 + taller, 541 + wider, 21);
+    start_->setGeometry(9, 384 + taller, 113, 33);
+    close_->setGeometry(433 + wider, 384 + taller, 113, 33);
+    // Between the buttons, under the middle of the progress bar.
+    elapsed_->setGeometry(130, 384 + taller, 295 + wider, 33);
 }
 
 void MainWindow::buildPathBox() {
     path_ = new QLineEdit(this);
     path_->setObjectName(QStringLiteral("cxtxtNowaBaza"));
-    path_->setGeometry(75, 30, 473, 21);
     path_->setReadOnly(true);
     path_->setEnabled(false);
     paintBase(path_, skyBlue);
 
-    // The ellipsis button lives inside the box, so disabling the box disables the button too.
+    // The ellipsis button lives inside the box, so disabling the box disables the button too. It takes
+    // focus after the box, and Enter or F4 in the box presses it, so the keyboard alone picks a database.
     pathButton_ = new QToolButton(path_);
     pathButton_->setObjectName(QStringLiteral("cxtxtNowaBazaButton"));
     pathButton_->setText(QStringLiteral("..."));
     pathButton_->setCursor(Qt::ArrowCursor);
-    pathButton_->setFocusPolicy(Qt::NoFocus);
-    const int buttonWidth = 19;
-    pathButton_->setGeometry(path_->width() - buttonWidth - 2, 2, buttonWidth, path_->height() - 4);
-    path_->setTextMargins(0, 0, buttonWidth + 2, 0);
+    pathButton_->setFocusPolicy(Qt::StrongFocus);
+    pathButton_->setToolTip(QStringLiteral("Wybierz plik bazy (F4)"));
     connect(pathButton_, &QToolButton::clicked, this, [this] {
         if (events_)
             events_->cxtxtNowaBazaPropertiesButtonClick();
     });
+    for (const QKeySequence& key :
+         {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter), QKeySequence(Qt::Key_F4)}) {
+        auto* shortcut = new QShortcut(key, path_, nullptr, nullptr, Qt::WidgetShortcut);
+        connect(shortcut, &QShortcut::activated, pathButton_, &QToolButton::click);
+    }
 }
 
 void MainWindow::buildScriptList() {
     scriptView_ = new QListWidget(this);
     scriptView_->setObjectName(QStringLiteral("lstscripts"));
-    scriptView_->setGeometry(8, 73, 541, 65);
-    // Two columns of half the width each, filled top to bottom, more columns by scrolling sideways.
+    // Two columns filled top to bottom, more columns by scrolling sideways; placeControls sizes them.
     scriptView_->setViewMode(QListView::ListMode);
     scriptView_->setFlow(QListView::TopToBottom);
     scriptView_->setWrapping(true);
     scriptView_->setResizeMode(QListView::Adjust);
     scriptView_->setUniformItemSizes(true);
-    const int columnWidth = (scriptView_->width() - 2 * scriptView_->frameWidth()) / 2;
-    scriptView_->setGridSize(QSize(columnWidth, scriptView_->fontMetrics().height() + 3));
+    scriptView_->setTextElideMode(Qt::ElideRight);
     scriptView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     scriptView_->setSelectionMode(QAbstractItemView::SingleSelection);
     paintBase(scriptView_, skyBlue);
 }
 
 void MainWindow::buildButtons() {
-    start_ = new QPushButton(QIcon(startButtonPicture()), QStringLiteral("Start"), this);
+    start_ = new QPushButton(QIcon(startButtonPicture()), QStringLiteral("&Start"), this);
     start_->setObjectName(QStringLiteral("btnAktualizuj"));
-    start_->setGeometry(9, 384, 113, 33);
     start_->setIconSize(QSize(24, 24));
     start_->setEnabled(false);
     connect(start_, &QPushButton::clicked, this, [this] {
@@ -187,19 +226,22 @@ void MainWindow::buildButtons() {
             events_->btnAktualizujClick();
     });
 
-    close_ = new QPushButton(QIcon(closeButtonPicture()), QStringLiteral("Zamknij"), this);
+    close_ = new QPushButton(QIcon(closeButtonPicture()), QStringLiteral("&Zamknij"), this);
     close_->setObjectName(QStringLiteral("btnzakoncz"));
-    close_->setGeometry(433, 384, 113, 33);
     close_->setIconSize(QSize(24, 24));
     connect(close_, &QPushButton::clicked, this, [this] {
         if (events_)
             events_->btnzakonczClick();
     });
+    // Escape is Zamknij, whenever Zamknij itself could be pressed (click does nothing on a disabled button).
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, close_, &QPushButton::click);
 }
 
 void MainWindow::setTabOrderOfControls() {
     QWidget::setTabOrder(makeDatabase_, path_);
-    QWidget::setTabOrder(path_, scriptView_);
+    QWidget::setTabOrder(path_, pathButton_);
+    QWidget::setTabOrder(pathButton_, scriptView_);
     QWidget::setTabOrder(scriptView_, memo_);
     QWidget::setTabOrder(memo_, progressBar_);
     QWidget::setTabOrder(progressBar_, start_);
@@ -291,8 +333,34 @@ void MainWindow::repaintProgress() {
 }
 
 void MainWindow::showProgress() {
+    if (busy_)
+        return;
     progressBar_->setValue(std::clamp(progress_.percent(), 0, progressSteps));
     progressBar_->setFormat(progress_.text());
+}
+
+void MainWindow::setProgressBusy(bool busy) {
+    if (busy == busy_)
+        return;
+    busy_ = busy;
+    if (busy) {
+        // An empty range makes the bar move on its own, without a measure.
+        progressBar_->setRange(0, 0);
+        stepTime_.start();
+        showElapsed();
+        elapsed_->show();
+        elapsedTicks_.start();
+        return;
+    }
+    elapsedTicks_.stop();
+    elapsed_->hide();
+    progressBar_->setRange(0, progressSteps);
+    showProgress();
+}
+
+void MainWindow::showElapsed() {
+    const qint64 seconds = stepTime_.elapsed() / 1000;
+    elapsed_->setText(QStringLiteral("Czas: %1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0')));
 }
 
 void MainWindow::setMakeDatabaseChecked(bool checked) {
@@ -340,7 +408,7 @@ bool MainWindow::executeOpenDialog() {
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     // A typed name of a file that does not exist yet is accepted.
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilter(QStringLiteral("Pliki bazy (*.fdb)"));
+    dialog.setNameFilters({QStringLiteral("Pliki bazy (*.fdb)"), QStringLiteral("Wszystkie pliki (*)")});
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
     openDialogFileName_ = QDir::toNativeSeparators(dialog.selectedFiles().constFirst());
@@ -425,6 +493,11 @@ void MainWindow::showEvent(QShowEvent* event) {
     centreOnScreen();
     if (events_)
         events_->FormShow();
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placeControls();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -5,10 +5,12 @@
 #include "run/progress_value.h"
 #include "update/catalogue/script_list.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
 
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
@@ -20,8 +22,9 @@ namespace akt {
 
 class MainWindowEvents;
 
-// The Qt window `FRM_aktualizacja`: a fixed 555 × 428 dialog-like window with the controls at
-// their places. It holds no logic; everything it reports goes to the MainWindowEvents object.
+// The Qt window `FRM_aktualizacja`: a dialog-like window of at least 555 × 428 with the controls at
+// their places; a larger window gives the list and the log box the extra room. It holds no logic; everything it reports
+// goes to the MainWindowEvents object.
 class MainWindow : public QWidget, public MainWindowView {
 public:
     explicit MainWindow(QWidget* parent = nullptr);
@@ -44,6 +47,7 @@ public:
     void setProgressPosition(double position) override;
     double progressPosition() const override { return progress_.position(); }
     void repaintProgress() override;
+    void setProgressBusy(bool busy) override;
 
     ScriptList& scriptList() override { return scripts_; }
 
@@ -81,6 +85,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void buildControls();
@@ -88,10 +93,12 @@ private:
     void buildScriptList();
     void buildButtons();
     void setTabOrderOfControls();
+    void placeControls();
     void mirrorScriptList(const ScriptListChange& change);
     void mirrorScriptItem(int row);
     void repaintScriptItem(int row);
     void showProgress();
+    void showElapsed();
     void centreOnScreen();
 
     MainWindowEvents* events_ = nullptr;
@@ -107,12 +114,18 @@ private:
     bool shown_ = false;
     bool closed_ = false;
     bool endRequested_ = false;
+    // The bar moves without a measure and the step's time shows (setProgressBusy).
+    bool busy_ = false;
+    QElapsedTimer stepTime_;
+    QTimer elapsedTicks_;
 
     QCheckBox* makeDatabase_ = nullptr;
     QLineEdit* path_ = nullptr;
     QToolButton* pathButton_ = nullptr;
     QListWidget* scriptView_ = nullptr;
     QPlainTextEdit* memo_ = nullptr;
+    QLabel* memoLabel_ = nullptr;
+    QLabel* elapsed_ = nullptr;
     QProgressBar* progressBar_ = nullptr;
     QPushButton* start_ = nullptr;
     QPushButton* close_ = nullptr;

@@ -17,8 +17,8 @@ namespace akt::test {
 // A main window without a window: it keeps the state the logic sets, records the dialogs, the cursor
 // and the pumps as any recorder of UserInterface does, and answers the file-open dialog from a queue
 // the test fills (an empty answer is a cancel). Its journal has, besides the recorder's entries,
-// every clear and reddening of the log box, progress maximum and repaint, change of Close and change
-// of the number of checked entries ("checked <n>").
+// every clear and reddening of the log box, progress maximum and repaint, start and end of the busy bar
+// ("busy on", "busy off"), change of Close and change of the number of checked entries ("checked <n>").
 class RecordingView : public BasicRecordingUi<MainWindowView> {
 public:
     explicit RecordingView(const QLocale& locale = QLocale(QLocale::Polish, QLocale::Poland)) : scripts(locale) {
@@ -50,6 +50,11 @@ public:
     void repaintProgress() override {
         ++progressRepaints;
         journal << QStringLiteral("repaint");
+    }
+
+    void setProgressBusy(bool busy) override {
+        progressBusy = busy;
+        journal << (busy ? QStringLiteral("busy on") : QStringLiteral("busy off"));
     }
 
     ScriptList& scriptList() override { return scripts; }
@@ -103,6 +108,7 @@ public:
     bool withoutDisplay = false;
     ProgressValue progress;
     int progressRepaints = 0;
+    bool progressBusy = false;
     ScriptList scripts;
     bool makeDatabase = false;
     QString pathText;

@@ -44,8 +44,10 @@ TEST_F(UpdateRunTest, UpdatesThroughBackupAndRestoreThenRunsTheScripts) {
     ASSERT_EQ(view.scripts.count(), 3);
     // Clicks that arrive while the run waits for the backup tool start nothing.
     std::vector<std::tuple<bool, bool, bool>> controlsDuringRun;
+    std::vector<bool> busyDuringRun;
     runner->during = [&] {
         controlsDuringRun.push_back({view.start, view.pathEnabled, view.close});
+        busyDuringRun.push_back(view.progressBusy);
         view.openDialogAnswers.push_back(databasePath());
         form->btnAktualizujClick();
         form->cxtxtNowaBazaPropertiesButtonClick();
@@ -61,6 +63,9 @@ TEST_F(UpdateRunTest, UpdatesThroughBackupAndRestoreThenRunsTheScripts) {
     // Close is the way to stop the backup tool while it works; Start and the path box stay off.
     EXPECT_EQ(controlsDuringRun,
               (std::vector<std::tuple<bool, bool, bool>>{{false, false, true}, {false, false, true}}));
+    // The bar moves while the backup tool works, and only then.
+    EXPECT_EQ(busyDuringRun, std::vector<bool>({true, true}));
+    EXPECT_FALSE(view.progressBusy);
     EXPECT_EQ(view.openDialogs, 1);
 
     const QString at = kServer + QStringLiteral(":") + databasePath();

@@ -1,5 +1,6 @@
 #include "update/firebird/connection.h"
 
+#include "support/long_calls.h"
 #include "update/firebird/client_library.h"
 #include "update/firebird/database_error.h"
 #include "update/firebird/parameter_blocks.h"
@@ -52,8 +53,10 @@ void Connection::connect() {
     const QByteArray parameters = attachmentParameters(parameterLines_);
     const QByteArray name = QFile::encodeName(target_);
     ISC_STATUS_ARRAY status;
-    library_.api().attach_database(status, short(name.size()), name.constData(), &handle_, short(parameters.size()),
-                                   parameters.constData());
+    callEngine([&] {
+        library_.api().attach_database(status, short(name.size()), name.constData(), &handle_, short(parameters.size()),
+                                       parameters.constData());
+    });
     checkStatus(library_, status, handle_);
     sharedHandle_ = handle_;
     readDatabaseDialect();
@@ -66,8 +69,10 @@ void Connection::createDatabase() {
     isc_tr_handle noTransaction = 0;
     ISC_STATUS_ARRAY status;
     // A new database is always created in dialect 3, whatever dialect later statements use.
-    library_.api().dsql_execute_immediate(status, &handle_, &noTransaction, statementTextLength(statement),
-                                          statement.constData(), 3, nullptr);
+    callEngine([&] {
+        library_.api().dsql_execute_immediate(status, &handle_, &noTransaction, statementTextLength(statement),
+                                              statement.constData(), 3, nullptr);
+    });
     checkStatus(library_, status, handle_);
     sharedHandle_ = handle_;
     readDatabaseDialect();
@@ -109,7 +114,7 @@ void Connection::disconnect() {
 void Connection::detach() {
     sharedHandle_ = 0;
     ISC_STATUS_ARRAY status;
-    library_.api().detach_database(status, &handle_);
+    callEngine([&] { library_.api().detach_database(status, &handle_); });
     databaseDialect_ = 0;
     checkStatus(library_, status, handle_);
     handle_ = 0;
@@ -122,6 +127,13 @@ void Connection::cancelRunningCall() const noexcept {
     ISC_STATUS_ARRAY status;
     // A call that has just ended, or a handle detached meanwhile, makes this fail harmlessly.
     library_.api().cancel_operation(status, &handle, fb_cancel_raise);
+}
+
+void Connection::callEngine(const std::function<void()>& call) {
+    if (longCalls_)
+        longCalls_->run(call);
+    else
+        call();
 }
 
 void Connection::reconnect() {

@@ -6,12 +6,14 @@
 #include <QStringList>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 
 namespace akt {
 
 class ClientLibrary;
+class LongCalls;
 class Statement;
 class Transaction;
 
@@ -65,6 +67,13 @@ public:
     // connection's own thread waits in the client library; does nothing when not attached.
     void cancelRunningCall() const noexcept;
 
+    // Where the client-library calls that can take long are made: attaching, creating, detaching, executing
+    // and preparing statements, reading their rows, committing and rolling back. Without a runner (the
+    // default) they are made on the calling thread. The runner must outlive its use here.
+    void setLongCalls(LongCalls* calls) { longCalls_ = calls; }
+    // Makes one such call, through the runner when there is one.
+    void callEngine(const std::function<void()>& call);
+
     Transaction& defaultTransaction() { return *defaultTransaction_; }
 
     isc_db_handle* handle() { return &handle_; }
@@ -81,6 +90,7 @@ private:
     void detach();
 
     const ClientLibrary& library_;
+    LongCalls* longCalls_ = nullptr;
     isc_db_handle handle_ = 0;
     // handle_ as another thread may read it, see cancelRunningCall.
     std::atomic<isc_db_handle> sharedHandle_{0};

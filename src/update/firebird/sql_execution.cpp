@@ -13,9 +13,11 @@ void executeImmediate(Transaction& transaction, const QByteArray& sql) {
     transaction.ensureStarted();
     Connection& connection = transaction.connection();
     ISC_STATUS_ARRAY status;
-    connection.library().api().dsql_execute_immediate(status, connection.handle(), transaction.handle(),
-                                                      statementTextLength(sql), sql.constData(),
-                                                      static_cast<unsigned short>(connection.sqlDialect()), nullptr);
+    connection.callEngine([&] {
+        connection.library().api().dsql_execute_immediate(
+            status, connection.handle(), transaction.handle(), statementTextLength(sql), sql.constData(),
+            static_cast<unsigned short>(connection.sqlDialect()), nullptr);
+    });
     checkStatus(connection.library(), status);
 }
 
@@ -23,8 +25,11 @@ void executeDiscardingRows(Transaction& transaction, const QByteArray& sql) {
     Statement statement(transaction);
     statement.prepare(sql);
     statement.execute();
-    while (statement.fetch()) {
-    }
+    // One long call for all the rows: a hand-over per row would cost more than reading it.
+    transaction.connection().callEngine([&] {
+        while (statement.fetch()) {
+        }
+    });
 }
 
 } // namespace akt

@@ -62,8 +62,11 @@ void Statement::prepare(const QByteArray& sql) {
     const ClientLibrary& library = connection().library();
     columns_.reset(newDescriptor(1));
     ISC_STATUS_ARRAY status;
-    library.api().dsql_prepare(status, transaction_.handle(), &handle_, statementTextLength(sql), sql.constData(),
-                               static_cast<unsigned short>(connection().sqlDialect()), columns_.get());
+    Connection& owner = connection();
+    owner.callEngine([&] {
+        library.api().dsql_prepare(status, transaction_.handle(), &handle_, statementTextLength(sql), sql.constData(),
+                                   static_cast<unsigned short>(owner.sqlDialect()), columns_.get());
+    });
     checkStatus(library, status);
     readStatementType();
     describeColumns();
@@ -127,12 +130,15 @@ void Statement::execute() {
     ISC_STATUS_ARRAY status;
     const ClientLibrary::Api& api = connection().library().api();
     if (statementType_ == isc_info_sql_stmt_exec_procedure && columnCount() > 0) {
-        api.dsql_execute2(status, transaction_.handle(), &handle_, SQLDA_VERSION1, nullptr, columns_.get());
+        connection().callEngine([&] {
+            api.dsql_execute2(status, transaction_.handle(), &handle_, SQLDA_VERSION1, nullptr, columns_.get());
+        });
         checkStatus(connection().library(), status);
         singletonPending_ = true;
         return;
     }
-    api.dsql_execute(status, transaction_.handle(), &handle_, SQLDA_VERSION1, nullptr);
+    connection().callEngine(
+        [&] { api.dsql_execute(status, transaction_.handle(), &handle_, SQLDA_VERSION1, nullptr); });
     checkStatus(connection().library(), status);
     cursorOpen_ = returnsRows();
 }

@@ -48,9 +48,10 @@ void Transaction::ensureStarted() {
 void Transaction::end(decltype(ClientLibrary::Api::commit_transaction) ClientLibrary::Api::*function) {
     if (!active())
         return;
-    const ClientLibrary& library = connection().library();
+    Connection& owner = connection();
+    const ClientLibrary& library = owner.library();
     ISC_STATUS_ARRAY status;
-    (library.api().*function)(status, &handle_);
+    owner.callEngine([&] { (library.api().*function)(status, &handle_); });
     checkStatus(library, status);
 }
 
@@ -75,9 +76,11 @@ void Transaction::endQuietly() {
         return;
     const ClientLibrary::Api& api = connection_->library().api();
     ISC_STATUS_ARRAY status;
-    api.commit_transaction(status, &handle_);
-    if (failed(status))
-        api.rollback_transaction(status, &handle_);
+    connection_->callEngine([&] {
+        api.commit_transaction(status, &handle_);
+        if (failed(status))
+            api.rollback_transaction(status, &handle_);
+    });
     handle_ = 0;
 }
 

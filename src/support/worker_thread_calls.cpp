@@ -1,0 +1,92 @@
+#include "support/worker_thread_calls.h"
+
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <chrono>
+#include <utility>
+
+namespace akt {
+
+WorkerThreadCalls::~WorkerThreadCalls() {
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        ending_ = true;
+    }
+    changed_.notify_all();
+    if (worker_.joinable())
+        worker_.join();
+}
+
+void WorkerThreadCalls::run(const std::function<void()>& call) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (call_ || std::this_thread::get_id() == worker_.get_id()) {
+        lock.unlock();
+        call();
+        return;
+    }
+    if (!worker_.joinable())
+        worker_ = std::thread([this] { work(); });
+    call_ = &call;
+    done_ = false;
+    error_ = nullptr;
+    caller_ = QAbstractEventDispatcher::instance();
+    changed_.notify_all();
+    if (!changed_.wait_for(lock, std::chrono::milliseconds(kQuietMs), [this] { return done_; })) {
+        lock.unlock();
+        waitProcessingEvents();
+        lock.lock();
+    }
+    call_ = nullptr;
+    if (std::exception_ptr error = std::exchange(error_, nullptr))
+        std::rethrow_exception(error);
+}
+
+// Without an event dispatcher on this thread there is nothing to process: the wait is a plain one.
+void WorkerThreadCalls::waitProcessingEvents() {
+    if (!caller_ || !QCoreApplication::instance()) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [this] { return done_; });
+        return;
+    }
+    QTimer tick;
+    if (whileWaiting_) {
+        QObject::connect(&tick, &QTimer::timeout, whileWaiting_);
+        tick.start(kTickMs);
+    }
+    // The worker wakes the dispatcher when the call has ended; until then each round sleeps until an event
+    // comes. A request to quit the event loops only makes a round return early.
+    while (!done())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::ExcludeUserInputEvents);
+}
+
+bool WorkerThreadCalls::done() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return done_;
+}
+
+void WorkerThreadCalls::work() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        changed_.wait(lock, [this] { return ending_ || (call_ && !done_); });
+        if (ending_)
+            return;
+        const std::function<void()>* call = call_;
+        lock.unlock();
+        std::exception_ptr error;
+        try {
+            (*call)();
+        } catch (...) {
+            error = std::current_exception();
+        }
+        lock.lock();
+        error_ = error;
+        done_ = true;
+        changed_.notify_all();
+        if (caller_)
+            caller_->wakeUp();
+    }
+}
+
+} // namespace akt

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "support/long_calls.h"
+
+#include <condition_variable>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+class QAbstractEventDispatcher;
+
+namespace akt {
+
+// Makes each call on a worker thread of its own while the calling thread goes on processing its Qt
+// events, and returns on the calling thread when the call has ended: a window stays painted and answers
+// accessibility queries while one statement keeps the engine busy for minutes. User input waits until
+// the call has ended, so no click can start a second call in the middle of one. Everything but the call
+// itself stays on the calling thread, in its order.
+//
+// A call that ends within kQuietMs returns before any event is processed, as a plain call would; the
+// many short calls of a run cost one hand-over each and change nothing else. One call at a time: a call
+// made while one is running (from an event processed meanwhile, or from within the call) runs at once on
+// the thread that makes it.
+//
+//     WorkerThreadCalls calls;
+//     calls.setWhileWaiting([&] { if (ending()) cancelTheCall(); });
+//     calls.run([&] { api.dsql_execute_immediate(...); });
+class WorkerThreadCalls final : public LongCalls {
+public:
+    static constexpr int kQuietMs = 100;
+    static constexpr int kTickMs = 100;
+
+    WorkerThreadCalls() = default;
+    // Ends the worker thread; no call may be running.
+    ~WorkerThreadCalls() override;
+    WorkerThreadCalls(const WorkerThreadCalls&) = delete;
+    WorkerThreadCalls& operator=(const WorkerThreadCalls&) = delete;
+
+    void run(const std::function<void()>& call) override;
+
+    // Called on the calling thread every kTickMs while it waits beyond kQuietMs; the one place to ask
+    // another thread's engine call to give up.
+    void setWhileWaiting(std::function<void()> tick) { whileWaiting_ = std::move(tick); }
+
+private:
+    void work();
+    void waitProcessingEvents();
+    bool done();
+
+    std::function<void()> whileWaiting_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    const std::function<void()>* call_ = nullptr; // the call handed to the worker, until it has ended
+    bool done_ = false;
+    bool ending_ = false;
+    std::exception_ptr error_;
+    QAbstractEventDispatcher* caller_ = nullptr; // woken when the call has ended
+    std::thread worker_;
+};
+
+} // namespace akt
