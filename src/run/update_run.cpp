@@ -426,9 +426,16 @@ void TFRM_aktualizacja::saveRunLog() {
     }
 }
 
+// A history that cannot be written does not make a run fail that did its work: it is said in the log,
+// which is saved again with that line.
 void TFRM_aktualizacja::saveLogFiles() {
     view.saveLog(runLogFile());
-    view.saveLog(historyFile());
+    try {
+        view.saveLog(historyFile());
+    } catch (const std::exception& error) {
+        view.appendLog(QStringLiteral("Nie zapisano historii przebiegu: ") + errorText(error));
+        view.saveLog(runLogFile());
+    }
 }
 
 // The run's own file in historia/, named by when the run began and the database's file name; made at

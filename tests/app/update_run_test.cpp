@@ -114,6 +114,26 @@ TEST_F(UpdateRunTest, UpdatesThroughBackupAndRestoreThenRunsTheScripts) {
     EXPECT_EQ(serverInt(restoredLater), 1);
 }
 
+// A file where the history folder should be: the run that did its work still ends as a success, and its
+// log says what could not be kept.
+TEST_F(UpdateRunTest, AHistoryThatCannotBeWrittenIsSaidAndFailsNothing) {
+    QFile blocker(folder() + "historia");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    createVersioned(3);
+    pick();
+    form->btnAktualizujClick();
+
+    const QStringList& log = view.log.lines();
+    ASSERT_GE(log.size(), 2);
+    EXPECT_EQ(log.at(log.size() - 2), "Baza odłączona");
+    EXPECT_TRUE(log.last().startsWith("Nie zapisano historii przebiegu: ")) << log.last().toStdString();
+    EXPECT_EQ(runLogBytes(), expectedRunLog());
+    EXPECT_EQ(view.dialogs, std::vector<ShownDialog>({{Kind::Plain, "Aktualizacja zakoczona"}}));
+    EXPECT_EQ(form->exitCode(), 0);
+    EXPECT_EQ(serverInt("select dbver from t_program"), 33);
+}
+
 TEST_F(UpdateRunTest, AFailingStatementInTheSecondOfFourScriptsSkipsTheLastTwo) {
     script("DBSRC/ADR/20_ADR.SQL", "INSERT INTO t_log VALUES ('ADR1');\nINSERT INTO brak VALUES (1);\n"
                                    "INSERT INTO t_log VALUES ('ADR2');\n");
