@@ -5,6 +5,7 @@
 #include "app/run_outcome.h"
 #include "support/clock.h"
 #include "support/program_runner.h"
+#include "update/database/ods_version.h"
 #include "update/firebird/connection.h"
 #include "update/parser/parse_result.h"
 
@@ -13,6 +14,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace akt {
 
@@ -30,6 +32,7 @@ class Transaction;
 //                          btnAktualizujClick, btnzakonczClick, FillScriptList, exitCode
 //   database_choice.cpp    cxtxtNowaBazaPropertiesButtonClick (the path box's button: choose, connect, list)
 //   update_run.cpp         aktualizuj and its steps: create or back up and restore, run every script, end
+//   backup_tool_check.cpp  whether the gbak of the run can read the picked database at all
 //   script_events.cpp      skryptParse, skryptParseError, skryptExecuteError (the executor's events)
 class TFRM_aktualizacja : public MainWindowEvents {
 public:
@@ -107,6 +110,7 @@ private:
     bool createDatabase(const RunValues& run);
     bool backUpAndRestore(const RunValues& run);
     bool databaseInUse();
+    bool backupToolCannotRead(const QString& backupTool);
     bool backUp(const QString& backupTool, const RunValues& run);
     bool restore(const QString& backupTool, const RunValues& run);
     bool restoreOver(const QString& backupTool, const RunValues& run, QString& failure);
@@ -128,6 +132,8 @@ private:
     RunOutcome outcome_ = RunOutcome::None;
     // A script of the current run that did not run to its end: failed, unreadable or skipped.
     bool scriptStoppedEarly_ = false;
+    // The on-disk structure of the picked database, read when it was picked; none when unknown.
+    std::optional<OdsVersion> pickedOds_;
 };
 
 } // namespace akt

@@ -56,7 +56,9 @@ void TFRM_aktualizacja::aktualizuj(const QString& serwer, const QString& baza, c
 
 RunOutcome TFRM_aktualizacja::runSteps(const RunValues& run) {
     const bool createMode = view.makeDatabaseChecked();
-    if (createMode ? !createDatabase(run) : (databaseInUse() || !backUpAndRestore(run))) {
+    if (createMode
+            ? !createDatabase(run)
+            : (databaseInUse() || backupToolCannotRead(locateBackupTool(programFolder)) || !backUpAndRestore(run))) {
         endCutShort();
         return RunOutcome::CutShort;
     }

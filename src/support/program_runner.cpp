@@ -16,6 +16,23 @@ constexpr int kTerminationCheckMs = 50;
 
 } // namespace
 
+QByteArray ProgramRunner::answerOf(const QString& file, const QStringList& arguments) {
+    QProcess process;
+    process.setProgram(resolveProgram(file));
+    process.setArguments(arguments);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start();
+    if (!process.waitForStarted(kAnswerWaitMs))
+        return {};
+    if (!process.waitForFinished(kAnswerWaitMs)) {
+        process.kill();
+        process.waitForFinished(-1);
+        return {};
+    }
+    return process.readAll();
+}
+
 QProcessRunner::QProcessRunner(UserInterface& ui) : ui_(ui) {}
 
 QProcessRunner::~QProcessRunner() {

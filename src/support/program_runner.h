@@ -2,8 +2,10 @@
 
 #include "support/user_interface.h"
 
+#include <QByteArray>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <vector>
@@ -26,6 +28,12 @@ class ProgramRunner {
 public:
     virtual ~ProgramRunner() = default;
     virtual RunResult run(const QString& file, const QString& params) = 0;
+
+    // Runs a program that answers at once (a version query) with no standard input, and returns what it
+    // wrote to its standard output and error; empty when it cannot be started or has not ended after
+    // kAnswerWaitMs, when it is killed. Shows nothing to the user and does not pump.
+    virtual QByteArray answerOf(const QString& file, const QStringList& arguments);
+    static constexpr int kAnswerWaitMs = 10000;
 };
 
 // The real runner: QProcess, no shell. The parameter string is split by the Windows command-line
