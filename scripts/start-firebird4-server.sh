@@ -2,13 +2,17 @@
 # Starts a Firebird 4 server for the tests on 127.0.0.1:3051, beside the Firebird 3 one on 3050. Debian 12
 # has no Firebird 4, so it runs in a Debian 13 root (debootstrap, minbase) with the packages of Debian 13,
 # started inside that root as root. The program reaches it with this machine's Firebird 3 client as
-# 127.0.0.1/3051:/path/inside/the/root.fdb. Run as root.
+# 127.0.0.1/3051:/path/inside/the/root.fdb. One folder, /var/tmp/aktualizacja-fb4, is the same folder
+# at the same path on both sides (a bind mount), so that a test's databases, backups and program folder
+# have one path for the server, its gbak and the program alike. Run as root.
 # Safe to run again: the root is made once and kept (outside the checkout, so every checkout shares it), a
 # running server is left alone, a password that is already right is not changed.
-# Usage: scripts/start-firebird4-server.sh   (AKT_FB4_ROOT moves the root; default /var/lib/aktualizacja-fb4root)
+# Usage: scripts/start-firebird4-server.sh
+#        (AKT_FB4_ROOT moves the root, default /var/lib/aktualizacja-fb4root; AKT_FB4_SHARED the shared folder)
 set -euo pipefail
 
 readonly root=${AKT_FB4_ROOT:-/var/lib/aktualizacja-fb4root}
+readonly shared=${AKT_FB4_SHARED:-/var/tmp/aktualizacja-fb4}
 readonly admin_password=plumbjoin
 readonly host=127.0.0.1
 readonly port=3051
@@ -34,6 +38,12 @@ mount_system_folders() {
     if [ ! -c "$root/dev/null" ] || [ ! -c "$root/dev/urandom" ]; then
         mounted_in_root /dev || mount --bind /dev "$root/dev"
     fi
+}
+
+mount_shared_folder() {
+    mkdir -p "$shared" "$root$shared"
+    chmod 1777 "$shared"
+    mounted_in_root "$shared" || mount --bind "$shared" "$root$shared"
 }
 
 # The mirror this machine's apt already reaches, so the root comes from the same place.
@@ -113,6 +123,8 @@ exec 9>"$root.lock"
 flock 9
 
 if listening; then
+    # A server left by an older version of this script runs without the shared folder.
+    [ -f "$ready_mark" ] && mount_shared_folder
     if can_login; then
         echo "start-firebird4-server: server up on ${host}:${port}, SYSDBA password already set"
         exit 0
@@ -123,6 +135,7 @@ fi
 
 [ -f "$ready_mark" ] || make_root
 mount_system_folders
+mount_shared_folder
 set_port
 set_password
 start_server

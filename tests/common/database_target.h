@@ -20,13 +20,17 @@ inline const Target kEmbedded{"Embedded", ""};
 inline const Target kServer{"Server", "127.0.0.1", kFirebird3Port};
 inline const Target kFirebird4{"Firebird4", "127.0.0.1/3051", kFirebird4Port, true};
 
-// A folder of this machine where the target's engine can open files: below the Firebird 4 root for that
-// server, the temporary folder otherwise.
+// A folder of this machine where the target's engine can open files by the same path: the folder shared
+// with the Firebird 4 root for that server (while it is there; its tests are skipped otherwise), the
+// temporary folder for the others.
 inline QString localFolderOf(const Target& target) {
-    return target.inFirebird4Root ? firebird4Root() + QStringLiteral("/tmp") : QDir::tempPath();
+    if (target.inFirebird4Root && QDir(firebird4SharedFolder()).exists())
+        return firebird4SharedFolder();
+    return QDir::tempPath();
 }
 
-// The path the target's engine knows a file of this machine by.
+// The path the target's engine knows a file of this machine by: the same in the shared folder, without the
+// root's part below the root.
 inline QString enginePath(const Target& target, const QString& localPath) {
     if (target.inFirebird4Root && localPath.startsWith(firebird4Root() + QLatin1Char('/')))
         return localPath.mid(firebird4Root().size());

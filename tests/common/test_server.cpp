@@ -32,6 +32,11 @@ QString firebird4Root() {
     return overridden.isEmpty() ? QStringLiteral("/var/lib/aktualizacja-fb4root") : overridden;
 }
 
+QString firebird4SharedFolder() {
+    const QString overridden = qEnvironmentVariable("AKT_FB4_SHARED");
+    return overridden.isEmpty() ? QStringLiteral("/var/tmp/aktualizacja-fb4") : overridden;
+}
+
 bool serverListening(int port) {
     const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
     if (socket < 0)

@@ -1,6 +1,7 @@
 // The program against both test servers with this machine's Firebird 3 client: Firebird 3 on 3050 and
-// Firebird 4 on 3051, which runs in a Debian 13 root of its own. Every folder of these tests is made below
-// that root, so that both servers open the same paths (the Firebird 4 one without the root's part).
+// Firebird 4 on 3051, which runs in a Debian 13 root of its own. The folders of these tests are made in the
+// folder that root shares with this machine, so that both servers, the root's gbak and the program know
+// every file by the same path.
 #include "tests/app/run_fixture.h"
 #include "tests/common/case_name.h"
 #include "tests/common/database_target.h"
@@ -40,7 +41,7 @@ void copyTree(const QString& from, const QString& to) {
     }
 }
 
-// A run of the program's window logic on one server, in folders below the Firebird 4 root.
+// A run of the program's window logic on one server, in the folder shared with the Firebird 4 root.
 class ServerRun : public RunFixture {
 protected:
     ServerRun() : RunFixture(localFolderOf(kFirebird4)) {}
@@ -238,21 +239,12 @@ protected:
         AKT_REQUIRE_TARGET(GetParam().target);
     }
 
-    // Firebird 4's gbak opens the file with its own engine inside the root; the paths of this machine
-    // that the program gives it (the backup beside the program) lose the root's part on the way.
+    // Firebird 4's gbak, run inside the root, opens the file with its own engine; the folders of these tests
+    // have the same paths there.
     void placeFirebird4Gbak() {
         QFile gbak(folder() + "gbak");
         ASSERT_TRUE(gbak.open(QIODevice::WriteOnly));
-        gbak.write("#!/bin/sh\n"
-                   "root='" +
-                   firebird4Root().toUtf8() +
-                   "'\n"
-                   "for argument in \"$@\"; do\n"
-                   "    shift\n"
-                   "    case \"$argument\" in \"$root\"/*) argument=${argument#\"$root\"} ;; esac\n"
-                   "    set -- \"$@\" \"$argument\"\n"
-                   "done\n"
-                   "exec chroot \"$root\" /usr/bin/gbak \"$@\"\n");
+        gbak.write("#!/bin/sh\nexec chroot '" + firebird4Root().toUtf8() + "' /usr/bin/gbak \"$@\"\n");
         gbak.close();
         ASSERT_TRUE(gbak.setPermissions(gbak.permissions() | QFileDevice::ExeOwner));
     }
