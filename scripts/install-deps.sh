@@ -9,6 +9,8 @@ packages=(
     firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils firebird3.0-server
     clang libclang-rt-14-dev clang-format
     xvfb xauth x11-utils xdotool
+    # The Firebird 4 server of the tests runs in a Debian 13 root made with it.
+    debootstrap
     # The window's face where the Windows one is missing: the widest caption fits its box in it.
     fonts-freefont-ttf
     # Qt's own texts in Polish (qtbase_pl.qm): the file dialog, the buttons of the standard dialogs.

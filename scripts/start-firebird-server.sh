@@ -16,11 +16,11 @@ listening() {
 }
 
 # The user the firebird server process runs as, empty when none runs. Read from /proc: a minimal system
-# has no ps.
+# has no ps. The Firebird 4 server of the tests runs in a root of its own and is not this one.
 running_server_user() {
     local process
     for process in /proc/[0-9]*; do
-        if [ "$(cat "$process/comm" 2>/dev/null)" = firebird ]; then
+        if [ "$(cat "$process/comm" 2>/dev/null)" = firebird ] && [ "$(readlink "$process/root" 2>/dev/null)" = / ]; then
             stat -c %U "$process" 2>/dev/null
             return 0
         fi

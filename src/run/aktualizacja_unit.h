@@ -7,6 +7,7 @@
 #include "support/clock.h"
 #include "support/program_runner.h"
 #include "support/worker_thread_calls.h"
+#include "update/database/ods_version.h"
 #include "update/firebird/connection.h"
 #include "update/parser/parse_result.h"
 
@@ -17,6 +18,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace akt {
 
@@ -36,6 +38,7 @@ class Transaction;
 //                          btnAktualizujClick, btnzakonczClick, FillScriptList, exitCode
 //   database_choice.cpp    cxtxtNowaBazaPropertiesButtonClick (the path box's button: choose, connect, list)
 //   update_run.cpp         aktualizuj and its steps: create or back up and restore, run every script, end
+//   backup_tool_check.cpp  whether the gbak of the run can read the picked database at all
 //   script_events.cpp      skryptParse, skryptParseError, skryptExecuteError (the executor's events)
 class TFRM_aktualizacja : public MainWindowEvents {
 public:
@@ -134,6 +137,7 @@ private:
     bool readyForBackup(const RunValues& run);
     bool databaseInUse();
     void refuseBackup(const QString& text);
+    bool backupToolCannotRead(const QString& backupTool);
     bool backUp(const QString& backupTool, const RunValues& run);
     void dropBackupFile();
     bool restore(const QString& backupTool, const RunValues& run);
@@ -179,6 +183,8 @@ private:
     QString historyDatabase_;
     // The user answered Yes to stopping the backup tool; the run ends without touching the database.
     bool stopAsked_ = false;
+    // The on-disk structure of the picked database, read when it was picked; none when unknown.
+    std::optional<OdsVersion> pickedOds_;
 };
 
 } // namespace akt

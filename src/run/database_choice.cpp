@@ -5,10 +5,24 @@
 #include "support/error_text.h"
 #include "update/catalogue/script_list.h"
 #include "update/database/database_session.h"
+#include "update/database/ods_version.h"
 
 #include <exception>
 
 namespace akt {
+
+namespace {
+
+// Unknown is no reason to refuse a database; gbak then has the last word.
+std::optional<OdsVersion> odsOf(Connection& database) {
+    try {
+        return odsVersion(database);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+} // namespace
 
 void TFRM_aktualizacja::cxtxtNowaBazaPropertiesButtonClick() {
     // The list must not be rebuilt under a running loop.
@@ -20,6 +34,7 @@ void TFRM_aktualizacja::cxtxtNowaBazaPropertiesButtonClick() {
     baza = view.openDialogFileName();
     pick_ = Pick{true, false, -1, false};
 
+    pickedOds_.reset();
     bool connected = false;
     try {
         connected = ConnectDatabase(IBDatabase, view, serwer, baza, user, pass);
@@ -44,6 +59,7 @@ void TFRM_aktualizacja::cxtxtNowaBazaPropertiesButtonClick() {
         return;
     }
     view.appendLog(versionLine);
+    pickedOds_ = odsOf(IBDatabase);
     view.setPathText(baza);
     view.scriptList().clear();
     for (const QString& sub : updateModeFolders(version))

@@ -193,7 +193,7 @@ bool TFRM_aktualizacja::readyForBackup(const RunValues& run) {
         refuseBackup(roomShortageText(*shortage));
         return false;
     }
-    return true;
+    return !backupToolCannotRead(locateBackupTool(programFolder));
 }
 
 bool TFRM_aktualizacja::checkBeforeBackup() {
@@ -211,6 +211,11 @@ void TFRM_aktualizacja::refuseBackup(const QString& text) {
 bool TFRM_aktualizacja::backUpAndRestore(const RunValues& run) {
     if (!readyForBackup(run))
         return false;
+    if (view.terminating()) {
+        view.appendLog(QStringLiteral("Przerwano przed wykonaniem kopii bezpieczeństwa - baza danych nie została "
+                                      "zmieniona."));
+        return false;
+    }
     // The database choice left the connection open; the backup tool opens the file itself.
     DisconnectDatabase(IBDatabase);
     const QString backupTool = locateBackupTool(programFolder);

@@ -3,6 +3,8 @@
 #include "support/program_path.h"
 #include "support/windows_command_line.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -61,14 +63,36 @@ RunResult QProcessRunner::run(const QString& file, const QString& params) {
     return result;
 }
 
-bool QProcessRunner::waitForEnd(QProcess& process) {
+QByteArray QProcessRunner::answerOf(const QString& file, const QStringList& arguments) {
+    stopRequested_ = false;
+    QProcess process;
+    process.setProgram(resolveProgram(file));
+    process.setArguments(arguments);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start();
+    if (!process.waitForStarted(kAnswerWaitMs))
+        return {};
+    if (!waitForEnd(process, kAnswerWaitMs)) {
+        endChild(process);
+        return {};
+    }
+    return process.readAll();
+}
+
+bool QProcessRunner::waitForEnd(QProcess& process, int timeoutMs) {
+    // Without an application there are no events to process and no loop to run them in.
+    if (!QCoreApplication::instance())
+        return process.waitForFinished(timeoutMs);
     if (process.state() != QProcess::NotRunning && !shouldStop()) {
+        QElapsedTimer clock;
+        clock.start();
         QEventLoop loop;
         QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
         QTimer check;
-        QObject::connect(&check, &QTimer::timeout, &loop, [this, &loop] {
+        QObject::connect(&check, &QTimer::timeout, &loop, [this, &loop, &clock, timeoutMs] {
             ui_.pump();
-            if (shouldStop())
+            if (shouldStop() || (timeoutMs >= 0 && clock.hasExpired(timeoutMs)))
                 loop.quit();
         });
         check.start(kStopCheckMs);

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 
 namespace akt {
 
@@ -30,6 +31,12 @@ public:
     // Asks the current wait, if any, to end its program and return; answered from inside a pump of
     // that wait (a click of Close).
     virtual void requestStop() = 0;
+
+    // Runs a program that answers at once (a version query) with no standard input, and returns what it
+    // wrote to its standard output and error; empty when it cannot be started, or has not ended after
+    // kAnswerWaitMs or when a stop is asked, when it is ended. Shows nothing to the user.
+    virtual QByteArray answerOf(const QString& file, const QStringList& arguments) = 0;
+    static constexpr int kAnswerWaitMs = 10000;
 };
 
 // The real runner: QProcess, no shell. The parameter string is split by the Windows command-line
@@ -50,10 +57,13 @@ public:
 
     RunResult run(const QString& file, const QString& params) override;
     void requestStop() override { stopRequested_ = true; }
+    // Waits as run() does, pumping and giving up when the application ends.
+    QByteArray answerOf(const QString& file, const QStringList& arguments) override;
 
 private:
-    // True when the child ended by itself, false when the wait was given up.
-    bool waitForEnd(QProcess& process);
+    // True when the child ended by itself, false when the wait was given up (or timeoutMs, when not
+    // negative, has passed).
+    bool waitForEnd(QProcess& process, int timeoutMs = -1);
     bool shouldStop() const { return stopRequested_ || ui_.terminating(); }
 
     UserInterface& ui_;

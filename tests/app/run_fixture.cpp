@@ -44,9 +44,9 @@ TFRM_aktualizacja& RunFixture::show(const QStringList& arguments) {
     return *form;
 }
 
-void RunFixture::createServerDatabase(const QString& path, const QStringList& statements) {
+void RunFixture::createServerDatabase(const QString& path, const QStringList& statements, const QString& server) {
     Connection database(testClientLibrary());
-    database.setTarget(Connection::targetFor(QStringLiteral("127.0.0.1"), path));
+    database.setTarget(Connection::targetFor(server, path));
     database.parameterLines() =
         QStringList{QStringLiteral("USER 'SYSDBA'"), QStringLiteral("PASSWORD '") + kAdminPassword + QLatin1Char('\''),
                     QStringLiteral("PAGE_SIZE 4096"), QStringLiteral("DEFAULT CHARACTER SET WIN1250")};

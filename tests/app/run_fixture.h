@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QDir>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -42,6 +43,9 @@ public:
         return real_.run(file, params);
     }
     void requestStop() override { real_.requestStop(); }
+    QByteArray answerOf(const QString& file, const QStringList& arguments) override {
+        return real_.answerOf(file, arguments);
+    }
 
     std::vector<Call> calls;
     std::function<void()> during;
@@ -55,6 +59,9 @@ private:
 // window and the window logic on top of them.
 class RunFixture : public testing::Test {
 protected:
+    // Both folders are made below `parent` (a server in a root of its own sees only what is inside it).
+    explicit RunFixture(const QString& parent = QDir::tempPath())
+        : program(parent + QStringLiteral("/akt-program-XXXXXX")), data(parent + QStringLiteral("/akt-data-XXXXXX")) {}
     void SetUp() override;
 
     QString folder() const { return program.path() + '/'; }
@@ -63,9 +70,10 @@ protected:
     // Builds the window logic for these command-line arguments and shows it.
     TFRM_aktualizacja& show(const QStringList& arguments);
 
-    // Creates a database through the server with the administrator account and runs the statements
-    // on it, each committed.
-    void createServerDatabase(const QString& path, const QStringList& statements);
+    // Creates a database through the server (127.0.0.1 unless named) with the administrator account and
+    // runs the statements on it, each committed.
+    void createServerDatabase(const QString& path, const QStringList& statements,
+                              const QString& server = QStringLiteral("127.0.0.1"));
     // The first column of the first row of a query on a database, through the server when server
     // is given; -1 when it fails.
     int queryInt(const QString& server, const QString& path, const QByteArray& query);

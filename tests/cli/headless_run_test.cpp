@@ -341,7 +341,10 @@ TEST_F(HeadlessRun, SigtermDuringAHangingBackupEndsEverythingWithinSeconds) {
     const QString pidFile = folder.filePath("gbak.pid");
     QFile tool(folder.filePath("gbak"));
     ASSERT_TRUE(tool.open(QIODevice::WriteOnly));
-    tool.write("#!/bin/sh\necho $$ > '" + QFile::encodeName(pidFile) + "'\nexec sleep 600\n");
+    // It answers the question of its version, then hangs in the backup.
+    tool.write("#!/bin/sh\ncase \"$1\" in -B) echo $$ > '" + QFile::encodeName(pidFile) +
+               "'; exec sleep 600 ;; esac\n" + "exec '" + QFile::encodeName(QStandardPaths::findExecutable("gbak")) +
+               "' \"$@\"\n");
     tool.close();
     ASSERT_TRUE(tool.setPermissions(tool.permissions() | QFile::ExeOwner));
 

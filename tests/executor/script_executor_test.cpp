@@ -37,6 +37,21 @@ TEST_P(OnBothTargets, FailingInsertStopsTheFileAndTheFinalDisconnectCommitsTheEa
     EXPECT_EQ(committedCount("select sum(id) from t"), 3);
 }
 
+// SET BIND is the engine's to judge: this Firebird 3 engine does not know it and says so in its own words,
+// as for any statement it refuses; the file stops there.
+TEST_F(ExecutorTest, SetBindGoesToTheEngineWhichAFirebird3OneRefuses) {
+    run("create table a (id integer);\n"
+        "set bind of int128 to legacy;\n"
+        "create table b (id integer);\n");
+
+    ASSERT_EQ(events.lines.size(), 2);
+    EXPECT_EQ(events.lines[1], "error Dynamic SQL Error | set bind of int128 to legacy | 2");
+    EXPECT_TRUE(events.errorTexts[0].contains("Token unknown - line 1, column 5\r\nbind"))
+        << events.errorTexts[0].toStdString();
+    EXPECT_TRUE(tableExists("A"));
+    EXPECT_FALSE(tableExists("B"));
+}
+
 TEST_F(ExecutorTest, FailingCreateTableUnderAutoDdlIsRolledBackAndStopsTheFile) {
     run("create table a (id integer);\n"
         "create table b (id integer, id integer);\n"

@@ -1,7 +1,14 @@
 #include "update/firebird/client_library.h"
 
+#include "tests/common/case_name.h"
+#include "tests/common/firebird_test_support.h"
+#include "tests/common/qstring_printer.h"
+
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <cstdlib>
@@ -28,15 +35,55 @@ private:
     bool had_ = false;
 };
 
-TEST(ClientLibrary, MissingFileGivesTheNotFoundTextNamingIt) {
+// A file the loader refuses, and the words of its reason the text must carry on its second line.
+struct RefusedFile : test::NamedCase {
+    QByteArray content; // empty: no file at all; "link:PATH": a link to a library of this machine
+    QString reason;
+};
+
+class ClientLibraryRefused : public testing::TestWithParam<RefusedFile> {};
+
+TEST_P(ClientLibraryRefused, GivesTheNotFoundTextThenTheLoadersReason) {
     QTemporaryDir folder;
-    const QString missing = folder.filePath("libfbclient-missing.so.2");
-    ClientLibraryOverride environment(missing.toLocal8Bit());
+    const QString file = folder.filePath("libfbclient-test.so.2");
+    const QByteArray content = GetParam().content;
+    if (content.startsWith("link:"))
+        ASSERT_TRUE(QFile::link(QString::fromLatin1(content.mid(5)), file));
+    else if (!content.isEmpty()) {
+        QFile writer(file);
+        ASSERT_TRUE(writer.open(QIODevice::WriteOnly));
+        writer.write(content);
+    }
+    ClientLibraryOverride environment(file.toLocal8Bit());
 
     QString errorText;
     EXPECT_EQ(ClientLibrary::load(&errorText), nullptr);
-    EXPECT_EQ(errorText, "InterBase library " + missing +
-                             " not found in the path. Please install InterBase to use this functionality");
+    const QStringList lines = errorText.split("\r\n");
+    ASSERT_EQ(lines.size(), 2) << errorText.toStdString();
+    EXPECT_EQ(lines[0], "InterBase library " + file +
+                            " not found in the path. Please install InterBase to use this functionality");
+    EXPECT_TRUE(lines[1].contains(GetParam().reason)) << lines[1].toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ClientLibraryRefused,
+                         testing::Values(RefusedFile{"Missing", "", "No such file or directory"},
+                                         RefusedFile{"NotALibrary", "not a shared object\n", "file too short"},
+                                         RefusedFile{"LibraryWithoutTheFunctions",
+                                                     "link:/lib/x86_64-linux-gnu/libz.so.1", "isc_attach_database"}),
+                         test::CaseName{});
+
+// The Firebird 4 root's own client library is built for Debian 13's newer C library: the reason names the
+// symbol version this machine lacks.
+TEST(ClientLibrary, LibraryForANewerCLibraryNamesTheMissingVersion) {
+    const QString newer = test::firebird4Root() + "/usr/lib/x86_64-linux-gnu/libfbclient.so.2";
+    if (!QFileInfo::exists(newer))
+        GTEST_SKIP() << "no Firebird 4 root; run scripts/start-firebird4-server.sh as root";
+    ClientLibraryOverride environment(newer.toLocal8Bit());
+
+    QString errorText;
+    EXPECT_EQ(ClientLibrary::load(&errorText), nullptr);
+    EXPECT_TRUE(errorText.contains(QRegularExpression("version .[A-Z]+_[\\d.]+' not found")))
+        << errorText.toStdString();
 }
 
 TEST(ClientLibrary, DefaultFileLoadsAndResolvesEveryFunction) {

@@ -19,6 +19,11 @@ QByteArray bytes(std::initializer_list<int> values) {
     return result;
 }
 
+// Every block ends with the request for the legacy binding of Firebird 4's types.
+QByteArray bound(const QByteArray& block) {
+    return block + char(93) + char(kLegacyBinding.size()) + kLegacyBinding;
+}
+
 struct BlockCase : NamedCase {
     QStringList lines;
     QByteArray expected;
@@ -27,7 +32,7 @@ struct BlockCase : NamedCase {
 class AttachmentParameters : public testing::TestWithParam<BlockCase> {};
 
 TEST_P(AttachmentParameters, BuildsTheBlock) {
-    EXPECT_EQ(attachmentParameters(GetParam().lines), GetParam().expected);
+    EXPECT_EQ(attachmentParameters(GetParam().lines), bound(GetParam().expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(

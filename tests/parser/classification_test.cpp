@@ -95,6 +95,11 @@ const KindCase kKindCases[] = {
     {"SET NAMES WIN1250;", K::stmtSET},
     {"SET SAVEPOINTS OFF;", K::stmtSET},
     {"SET AUTODDL;", K::stmtERR},
+    // How the engine sends a type is the engine's to judge, whatever the words after BIND.
+    {"SET BIND OF INT128 TO LEGACY;", K::stmtSetBind},
+    {"set bind of timestamp with time zone to legacy;", K::stmtSetBind},
+    {"SET BIND OF DECFLOAT(16) TO DOUBLE PRECISION;", K::stmtSetBind},
+    {"SET BINDING OF INT128 TO LEGACY;", K::stmtERR},
     {"SET AUTODDL ON NOW;", K::stmtERR},
     {"SET TRANSACTION;", K::stmtERR},
     {"SET TRANSACTION READ COMMITTED;", K::stmtERR},

@@ -147,6 +147,19 @@ INSTANTIATE_TEST_SUITE_P(Children, StoppingTheChild,
                                                   "trap '' TERM; while :; do sleep 0.1; done", false}),
                          test::CaseName{});
 
+// A question to a program that does not answer (a version query) gives up as a run does, and says nothing.
+TEST_F(ProgramRunnerTest, AnAnswerThatDoesNotComeIsGivenUpWhenTheProgramEnds) {
+    QTimer::singleShot(300, [&] { ui.terminatingFlag = true; });
+    QElapsedTimer clock;
+    clock.start();
+
+    EXPECT_EQ(runner.answerOf("/bin/sh", {"-c", "echo partial; exec sleep 600"}), QByteArray());
+    EXPECT_LT(clock.elapsed(), 300 + QProcessRunner::kEndGraceMs + 2000);
+    ui.terminatingFlag = false;
+    EXPECT_EQ(runner.answerOf("/bin/sh", {"-c", "echo LI-V3.0.11"}), "LI-V3.0.11\n");
+    EXPECT_TRUE(ui.dialogs.empty());
+}
+
 // A child that asks a question gets an end of file at once, even where the program's own input is a
 // terminal or a pipe that stays open and silent.
 TEST_F(ProgramRunnerTest, ChildReadsNothingAndItsWordsAreKept) {

@@ -154,6 +154,7 @@ void TScriptExecutor::execute(StatementRoute route, const ScriptStatement& state
         executeDdl(statement);
         return;
     case StatementRoute::Savepoint:
+    case StatementRoute::SessionSetting:
         executeInDefault(sqlOf(statement.text));
         return;
     case StatementRoute::Setting:

@@ -23,6 +23,8 @@ StatementRoute routeOf(const ScriptStatement& statement) {
         return statement.words.size() >= 3 && equalsIgnoreCase(statement.words[1], "SAVEPOINTS")
                    ? StatementRoute::Refuse
                    : StatementRoute::Setting;
+    case StatementKind::stmtSetBind:
+        return StatementRoute::SessionSetting;
     case StatementKind::stmtTERM:
         return StatementRoute::TerminatorChange;
     case StatementKind::stmtCOMMIT:

@@ -11,6 +11,7 @@ enum class StatementRoute {
     Dml,              // in the default transaction
     Ddl,              // in the executor's own transaction under automatic DDL commit, else in the default one
     Savepoint,        // SAVEPOINT, RELEASE SAVEPOINT, ROLLBACK TO: in the default transaction
+    SessionSetting,   // SET BIND: the engine's setting of this attachment, sent in the default transaction
     Setting,          // SET AUTODDL, STATISTICS, NAMES, SQL DIALECT: the executor's own settings
     TerminatorChange, // SET TERM: the parser has taken the new terminator already
     Commit,

@@ -35,6 +35,7 @@ public:
         decltype(&::isc_dsql_free_statement) dsql_free_statement = nullptr;
         decltype(&::isc_dsql_sql_info) dsql_sql_info = nullptr;
         decltype(&::fb_interpret) interpret = nullptr;
+        decltype(&::fb_sqlstate) sqlstate = nullptr;
         decltype(&::isc_vax_integer) vax_integer = nullptr;
         decltype(&::fb_cancel_operation) cancel_operation = nullptr;
         decltype(&::fb_shutdown_callback) shutdown_callback = nullptr;
@@ -49,7 +50,7 @@ public:
     static QString notFoundText(const QString& fileName);
 
     // Loads the library and resolves every function. On failure returns null and, when errorText is given,
-    // stores the not-found text there.
+    // stores there the not-found text, CR LF and the loader's reason.
     static std::unique_ptr<ClientLibrary> load(QString* errorText);
 
     ClientLibrary(const ClientLibrary&) = delete;
@@ -65,7 +66,8 @@ public:
 
 private:
     ClientLibrary() = default;
-    bool resolveAll();
+    // On failure `missing` says which function the library lacks.
+    bool resolveAll(QString& missing);
 
     // QLibrary does not unload on destruction: the client library keeps threads and exit handlers of its
     // own, so its file stays mapped until the process ends.

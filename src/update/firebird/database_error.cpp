@@ -62,6 +62,12 @@ QString joinStatusMessages(const std::vector<QByteArray>& messages) {
     return fromWindows1250(text);
 }
 
+QByteArray withSqlState(const QByteArray& message, const QByteArray& sqlState) {
+    if (!message.startsWith(kUnknownMessage) || sqlState.isEmpty())
+        return message;
+    return message + " (SQLSTATE = " + sqlState + ")";
+}
+
 QString statusText(const ClientLibrary& library, const ISC_STATUS* status) {
     std::vector<QByteArray> messages;
     const ISC_STATUS* cursor = status;
@@ -69,6 +75,12 @@ QString statusText(const ClientLibrary& library, const ISC_STATUS* status) {
     // fb_interpret moves the cursor past each message it formats and returns 0 after the last.
     while (library.api().interpret(buffer, sizeof buffer, &cursor) > 0)
         messages.emplace_back(buffer);
+    // A newer server's code this client's message file lacks reads only as its number; the SQLSTATE
+    // still says what kind of failure it was.
+    FB_SQLSTATE_STRING sqlState = {};
+    library.api().sqlstate(sqlState, status);
+    for (QByteArray& message : messages)
+        message = withSqlState(message, QByteArray(sqlState));
     return joinStatusMessages(messages);
 }
 

@@ -34,7 +34,14 @@ public:
 // that already ends with a line feed), no break at the start or the end, and one final full stop removed.
 QString joinStatusMessages(const std::vector<QByteArray>& messages);
 
-// The status vector as the text above, read with fb_interpret.
+// How the client library words a code its message file does not know: "unknown ISC error 335545265".
+inline const QByteArray kUnknownMessage = "unknown ISC error";
+
+// A message as the text shows it: one that is kUnknownMessage gets the status vector's SQLSTATE beside its
+// number, "unknown ISC error 335545265 (SQLSTATE = 42000)"; any other stays as it is.
+QByteArray withSqlState(const QByteArray& message, const QByteArray& sqlState);
+
+// The status vector as the text above, read with fb_interpret (and fb_sqlstate for unknown codes).
 QString statusText(const ClientLibrary& library, const ISC_STATUS* status);
 
 // Raises a DatabaseError with the status text when the status vector reports an error.

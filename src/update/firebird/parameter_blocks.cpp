@@ -9,6 +9,8 @@
 
 namespace akt {
 
+const QByteArray kLegacyBinding = "TIME ZONE TO LEGACY; INT128 TO LEGACY; DECFLOAT TO LEGACY";
+
 namespace {
 
 char attachmentCode(const QString& nameAsWritten) {
@@ -39,6 +41,9 @@ QByteArray attachmentParameters(const QStringList& lines) {
         block += char(value.size());
         block += value;
     }
+    block += kDpbSetBind;
+    block += char(kLegacyBinding.size());
+    block += kLegacyBinding;
     return block;
 }
 

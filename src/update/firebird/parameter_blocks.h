@@ -9,10 +9,17 @@ namespace akt {
 // The longest value an attachment parameter can carry behind its one length byte.
 constexpr qsizetype kLongestParameterValue = 255;
 
+// isc_dpb_set_bind, which this client's ibase.h predates, and what every attachment asks of it: results of
+// the types Firebird 4 added (INT128, DECFLOAT, the time zone types) come back in types a Firebird 3
+// client reads (BIGINT, DOUBLE PRECISION, TIME and TIMESTAMP). A Firebird 3 engine skips the item.
+constexpr char kDpbSetBind = 93;
+extern const QByteArray kLegacyBinding;
+
 // The attachment parameter block built from the connection's parameter lines ("name=value"): version 1,
-// then user name (28) and password (29) entries as code, length byte and value. Lines without "=" are
-// skipped; a name is matched lower-cased and without a leading "isc_dpb_". Raises DatabaseError for a
-// name that is not an attachment parameter, or for a value longer than the block's length byte can say.
+// then user name (28) and password (29) entries as code, length byte and value, then the legacy binding
+// above. Lines without "=" are skipped; a name is matched lower-cased and without a leading "isc_dpb_".
+// Raises DatabaseError for a name that is not an attachment parameter, or for a value longer than the
+// block's length byte can say.
 QByteArray attachmentParameters(const QStringList& lines);
 
 // The block of the default transaction: version 3, read committed, record version, no wait.

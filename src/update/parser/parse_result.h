@@ -31,6 +31,9 @@ enum class StatementKind {
     stmtROLLBACKRetaining,
     stmtBatchStart,
     stmtBatchExecute,
+    // SET BIND OF <type> TO <type>: how the engine sends values of a type to this attachment, a statement
+    // the engine runs (Firebird 4 and later; an older one refuses it with its own error).
+    stmtSetBind,
 };
 
 // The enumerator's own name ("stmtDDL", ...), for logs and test messages.

@@ -49,6 +49,8 @@ StatementKind classifySet(const std::vector<std::string>& words, std::size_t cou
     const std::string& second = words[1];
     if (equalsIgnoreCase(second, "GENERATOR"))
         return StatementKind::stmtDDL;
+    if (equalsIgnoreCase(second, "BIND"))
+        return StatementKind::stmtSetBind;
     if (count >= 3 && equalsIgnoreCase(second, "STATISTICS") && equalsIgnoreCase(words[2], "INDEX"))
         return StatementKind::stmtDDL;
     if (count == 3 && equalsIgnoreCase(second, "TERM"))
@@ -146,6 +148,8 @@ const char* statementKindName(StatementKind kind) {
         return "stmtBatchStart";
     case StatementKind::stmtBatchExecute:
         return "stmtBatchExecute";
+    case StatementKind::stmtSetBind:
+        return "stmtSetBind";
     }
     return "stmtUNK";
 }
