@@ -4,15 +4,18 @@
 # (as DBSRC/0/<name>.SQL) and, on the same bytes, in isql into a new database made with the
 # program's parameters. Prints every run, the medians and their ratio; the program's figure leaves
 # out the half second create mode waits before it starts, by design. Peak memory comes from GNU time
-# when it is installed. Scripts: 20,000 and 200,000 single-row INSERTs, a mixed script (DDL,
-# procedures under SET TERM, UPDATEs and DELETEs) and every script of the peer corpus.
-# Usage: bench/against_isql.sh BUILD_FOLDER [repetitions] [corpus folder]
-#        (a Release build: cmake -DCMAKE_BUILD_TYPE=Release; the server from scripts/start-firebird-server.sh)
+# when it is installed. Scripts: 20,000 and 200,000 single-row INSERTs, 20,000 INSERTs into a table
+# whose trigger takes the key from a sequence (these run one by one, never in a block), a mixed
+# script (DDL, procedures under SET TERM, UPDATEs and DELETEs) and every script of the peer corpus.
+# Usage: bench/against_isql.sh BUILD_FOLDER [repetitions] [corpus folder] [script name pattern]
+#        (a Release build: cmake -DCMAKE_BUILD_TYPE=Release; the server from scripts/start-firebird-server.sh;
+#        the pattern, a shell glob such as 'inserts_*', picks the scripts to run)
 set -euo pipefail
 
-build=${1:?usage: $0 BUILD_FOLDER [repetitions] [corpus folder]}
+build=${1:?usage: $0 BUILD_FOLDER [repetitions] [corpus folder] [script name pattern]}
 repetitions=${2:-5}
 corpus=${3:-$(dirname "$0")/../../shared/peer-corpus}
+pattern=${4:-*}
 program=$(realpath "$build/src/app/aktualizacja")
 [ -x "$program" ] || { echo "no program at $program" >&2; exit 1; }
 server_password=plumbjoin
@@ -25,6 +28,17 @@ trap 'rm -rf "$work"' EXIT
 inserts() { # count
     awk -v n="$1" 'BEGIN { print "CREATE TABLE T (ID INTEGER, NAZWA VARCHAR(40));";
         for (i = 1; i <= n; i++) printf "INSERT INTO T VALUES (%d, '"'"'wiersz numer %d'"'"');\n", i, i;
+        print "COMMIT;" }'
+}
+
+keyed_inserts() { # count
+    awk -v n="$1" 'BEGIN { print "CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, NAZWA VARCHAR(40));";
+        print "CREATE GENERATOR GEN_T;";
+        print "SET TERM ^ ;";
+        print "CREATE TRIGGER T_BI FOR T BEFORE INSERT AS BEGIN";
+        print "  IF (NEW.ID IS NULL) THEN NEW.ID = GEN_ID(GEN_T, 1); END^";
+        print "SET TERM ; ^";
+        for (i = 1; i <= n; i++) printf "INSERT INTO T (NAZWA) VALUES ('"'"'wiersz numer %d'"'"');\n", i;
         print "COMMIT;" }'
 }
 
@@ -70,6 +84,7 @@ scripts=("$work/scripts")
 mkdir -p "$work/scripts"
 inserts 20000 >"$work/scripts/inserts_20000.SQL"
 inserts 200000 >"$work/scripts/inserts_200000.SQL"
+keyed_inserts 20000 >"$work/scripts/keyed_inserts_20000.SQL"
 mixed >"$work/scripts/mixed.SQL"
 if [ -d "$corpus" ]; then
     cp "$corpus"/*.SQL "$work/scripts/"
@@ -80,6 +95,8 @@ fi
 printf '%-26s %-8s %12s %12s %7s %10s %10s\n' script target program_s isql_s ratio prog_MB isql_MB
 for script in "$work"/scripts/*.SQL; do
     name=$(basename "$script" .SQL)
+    # shellcheck disable=SC2053 # the pattern is a glob on purpose
+    [[ $name == $pattern ]] || continue
     folder="$work/program_$name"
     mkdir -p "$folder/DBSRC/0"
     cp "$program" "$folder/aktualizacja"

@@ -74,12 +74,7 @@ public:
         return lines;
     }
 
-    Connection database{testClientLibrary()};
-    TScriptExecutor executor{database};
-    QStringList events;
-    bool ignoreErrors = false;
-
-private:
+    // Every row of a query in the default transaction, its columns joined by ",".
     QStringList column(const QByteArray& sql) {
         Statement statement(database.defaultTransaction());
         statement.prepare(sql);
@@ -93,6 +88,11 @@ private:
         }
         return values;
     }
+
+    Connection database{testClientLibrary()};
+    TScriptExecutor executor{database};
+    QStringList events;
+    bool ignoreErrors = false;
 };
 
 } // namespace akt::test

@@ -4,6 +4,7 @@
 
 #include "tests/common/case_name.h"
 #include "update/executor/dml_batch.h"
+#include "update/executor/dml_candidate.h"
 #include "update/parser/script_parser.h"
 
 #include <QTemporaryDir>
@@ -30,41 +31,48 @@ struct ContextsCase : NamedCase {
 class BatchContexts : public testing::TestWithParam<ContextsCase> {};
 
 TEST_P(BatchContexts, OnlyPlainDmlJoinsABatch) {
-    EXPECT_EQ(batchContexts(firstStatement(GetParam().script)), GetParam().expected);
+    const std::optional<DmlCandidate> candidate = dmlCandidate(firstStatement(GetParam().script));
+    EXPECT_EQ(candidate ? std::optional<int>(candidate->contexts) : std::nullopt, GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Statements, BatchContexts,
-    testing::Values(ContextsCase{"Insert", "INSERT INTO T VALUES (1, 'a');", 1},
-                    ContextsCase{"DeleteFrom", "delete from t where id = 1;", 1},
-                    ContextsCase{"Update", "UPDATE T SET S = 'a' WHERE ID = 1;", 2},
-                    ContextsCase{"UpdateOrInsert", "UPDATE OR INSERT INTO T (ID) VALUES (1) MATCHING (ID);", 3},
-                    ContextsCase{"InsertSelect", "INSERT INTO T SELECT ID, S FROM U;", 5},
-                    ContextsCase{"SubqueryInUpdate", "UPDATE T SET S = (SELECT MAX(S) FROM U JOIN V ON V.ID = U.ID);",
-                                 8},
-                    ContextsCase{"TerminatorInAString", "INSERT INTO T VALUES (1, 'a;b');", 1},
-                    ContextsCase{"DoubledQuotes", "INSERT INTO T VALUES (1, 'it''s ? : now');", 1},
-                    ContextsCase{"MomentInsideALongerText", "INSERT INTO T VALUES (1, 'right now');", 1},
-                    ContextsCase{"ReturningInAComment", "INSERT INTO T VALUES (1) /* RETURNING */;", 1},
-                    ContextsCase{"ReturningAsQuotedName", "INSERT INTO T (\"RETURNING\") VALUES (1);", 1},
-                    ContextsCase{"MarkerInALineComment", "INSERT INTO T VALUES (1) -- why ?\r\n;", 1},
-                    ContextsCase{"Returning", "INSERT INTO T VALUES (1) RETURNING ID;", std::nullopt},
-                    ContextsCase{"ParameterMarker", "INSERT INTO T VALUES (?);", std::nullopt},
-                    ContextsCase{"Colon", "UPDATE T SET S = :S;", std::nullopt},
-                    ContextsCase{"CurrentTimestamp", "INSERT INTO T VALUES (1, current_timestamp);", std::nullopt},
-                    ContextsCase{"CurrentDate", "UPDATE T SET D = CURRENT_DATE;", std::nullopt},
-                    ContextsCase{"LocalTime", "UPDATE T SET D = LOCALTIME;", std::nullopt},
-                    ContextsCase{"NowLiteral", "INSERT INTO T VALUES (1, CAST('Now' AS TIMESTAMP));", std::nullopt},
-                    ContextsCase{"TodayLiteral", "INSERT INTO T VALUES (1, ' today ');", std::nullopt},
-                    ContextsCase{"SqlCode", "UPDATE T SET N = SQLCODE;", std::nullopt},
-                    ContextsCase{"RowCount", "UPDATE T SET N = ROW_COUNT;", std::nullopt},
-                    ContextsCase{"QString", "INSERT INTO T VALUES (q'{it's}');", std::nullopt},
-                    ContextsCase{"SemicolonOfItsOwn",
-                                 "SET TERM ^ ;\r\nINSERT INTO T VALUES (1); INSERT INTO T VALUES (2)^", std::nullopt},
-                    ContextsCase{"UnclosedString", "SET TERM ^ ;\r\nINSERT INTO T VALUES ('a)^", std::nullopt},
-                    ContextsCase{"Select", "SELECT * FROM T;", std::nullopt},
-                    ContextsCase{"ExecuteProcedure", "EXECUTE PROCEDURE P;", std::nullopt},
-                    ContextsCase{"Ddl", "CREATE TABLE T (ID INTEGER);", std::nullopt}),
+    testing::Values(
+        ContextsCase{"Insert", "INSERT INTO T VALUES (1, 'a');", 1},
+        ContextsCase{"DeleteFrom", "delete from t where id = 1;", 1},
+        ContextsCase{"Update", "UPDATE T SET S = 'a' WHERE ID = 1;", 2},
+        ContextsCase{"UpdateOrInsert", "UPDATE OR INSERT INTO T (ID) VALUES (1) MATCHING (ID);", 3},
+        ContextsCase{"InsertSelect", "INSERT INTO T SELECT ID, S FROM U;", 5},
+        ContextsCase{"SubqueryInUpdate", "UPDATE T SET S = (SELECT MAX(S) FROM U JOIN V ON V.ID = U.ID);", 8},
+        ContextsCase{"TerminatorInAString", "INSERT INTO T VALUES (1, 'a;b');", 1},
+        ContextsCase{"DoubledQuotes", "INSERT INTO T VALUES (1, 'it''s ? : now');", 1},
+        ContextsCase{"MomentInsideALongerText", "INSERT INTO T VALUES (1, 'right now');", 1},
+        ContextsCase{"ReturningInAComment", "INSERT INTO T VALUES (1) /* RETURNING */;", 1},
+        ContextsCase{"ReturningAsQuotedName", "INSERT INTO T (\"RETURNING\") VALUES (1);", 1},
+        ContextsCase{"MarkerInALineComment", "INSERT INTO T VALUES (1) -- why ?\r\n;", 1},
+        ContextsCase{"Returning", "INSERT INTO T VALUES (1) RETURNING ID;", std::nullopt},
+        ContextsCase{"ParameterMarker", "INSERT INTO T VALUES (?);", std::nullopt},
+        ContextsCase{"Colon", "UPDATE T SET S = :S;", std::nullopt},
+        ContextsCase{"CurrentTimestamp", "INSERT INTO T VALUES (1, current_timestamp);", std::nullopt},
+        ContextsCase{"CurrentDate", "UPDATE T SET D = CURRENT_DATE;", std::nullopt},
+        ContextsCase{"LocalTime", "UPDATE T SET D = LOCALTIME;", std::nullopt},
+        ContextsCase{"NowLiteral", "INSERT INTO T VALUES (1, CAST('Now' AS TIMESTAMP));", std::nullopt},
+        ContextsCase{"TodayLiteral", "INSERT INTO T VALUES (1, ' today ');", std::nullopt},
+        ContextsCase{"SqlCode", "UPDATE T SET N = SQLCODE;", std::nullopt},
+        ContextsCase{"RowCount", "UPDATE T SET N = ROW_COUNT;", std::nullopt},
+        ContextsCase{"QString", "INSERT INTO T VALUES (q'{it's}');", std::nullopt},
+        ContextsCase{"GenId", "INSERT INTO T VALUES (gen_id(g, 1), 'a');", std::nullopt},
+        ContextsCase{"NextValueFor", "INSERT INTO T VALUES (NEXT\r\n VALUE FOR G, 'a');", std::nullopt},
+        ContextsCase{"SetContext", "UPDATE T SET N = RDB$SET_CONTEXT('USER_SESSION', 'K', 1);", std::nullopt},
+        ContextsCase{"NowInDoubleQuotes", "INSERT INTO T VALUES (1, \"NOW\");", std::nullopt},
+        ContextsCase{"QuotedTarget", "INSERT INTO \"T\" VALUES (1);", 1},
+        ContextsCase{"InsertWithoutInto", "INSERT T VALUES (1);", std::nullopt},
+        ContextsCase{"SemicolonOfItsOwn", "SET TERM ^ ;\r\nINSERT INTO T VALUES (1); INSERT INTO T VALUES (2)^",
+                     std::nullopt},
+        ContextsCase{"UnclosedString", "SET TERM ^ ;\r\nINSERT INTO T VALUES ('a)^", std::nullopt},
+        ContextsCase{"Select", "SELECT * FROM T;", std::nullopt},
+        ContextsCase{"ExecuteProcedure", "EXECUTE PROCEDURE P;", std::nullopt},
+        ContextsCase{"Ddl", "CREATE TABLE T (ID INTEGER);", std::nullopt}),
     CaseName{});
 
 TEST(DmlBatchText, PutsEachSeparatorOnALineOfItsOwn) {
@@ -141,12 +149,12 @@ INSTANTIATE_TEST_SUITE_P(
                            "CREATE TRIGGER T_BI FOR T BEFORE INSERT AS BEGIN IF (NEW.ID = 4) THEN "
                            "EXCEPTION NIE; END^\r\nSET TERM ; ^\r\n" +
                            inserts(1, 6),
-                       0, 1},
+                       0, 0},
         ComparisonCase{"GeneratorInTheInserts",
                        "CREATE TABLE T (ID INTEGER, S VARCHAR(40));\r\nCREATE GENERATOR G;\r\n"
                        "INSERT INTO T VALUES (GEN_ID(G, 1), 'a');\r\nINSERT INTO T VALUES (NEXT VALUE FOR G, 'b');\r\n"
                        "UPDATE T SET S = S || GEN_ID(G, 10);\r\nINSERT INTO T VALUES (GEN_ID(G, 1), 'c');\r\n",
-                       1, 0},
+                       0, 0},
         ComparisonCase{"TerminatorsQuotesAndPolishLetters",
                        kTable + "INSERT INTO T VALUES (1, 'a;b');\r\nINSERT INTO T VALUES (2, 'it''s \"q\"');\r\n"
                                 "INSERT INTO T VALUES (3, '\xbf\xf3\xb3w \xa3\xf3"

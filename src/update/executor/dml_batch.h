@@ -5,7 +5,6 @@
 #include <QByteArray>
 
 #include <cstddef>
-#include <optional>
 #include <vector>
 
 namespace akt {
@@ -13,16 +12,8 @@ namespace akt {
 // Plain DML statements sent to the server together, as the body of one EXECUTE BLOCK: one round trip
 // and one prepare for up to a few hundred statements instead of one each. The block runs in the same
 // transaction and dialect as the statements alone would, and the engine undoes the whole block when
-// one of them fails.
-
-// How many relation contexts the engine may need for the statement inside a block, or nothing when
-// the statement must run alone. Only INSERT, UPDATE, DELETE and UPDATE OR INSERT are batched, and
-// not when they could behave differently inside a block: RETURNING, parameter markers or colons, a
-// ";" of their own, the current time (a block reads it once for all its statements), the context
-// variables a block has and a script does not (SQLCODE, GDSCODE, SQLSTATE, ROW_COUNT), or a
-// Q-string. The estimate errs high: a view or a subquery can take more contexts than it seems, and
-// the engine refuses a block of more than 256.
-std::optional<int> batchContexts(const ScriptStatement& statement);
+// one of them fails: its statements may then run again one by one. Which statements may join one is
+// decided by dmlCandidate (the text) and BlockRule (the database).
 
 class DmlBatch {
 public:

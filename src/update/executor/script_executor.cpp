@@ -31,6 +31,12 @@ bool isSetting(const ScriptStatement& statement, std::string_view name) {
     return statement.words.size() >= 3 && equalsIgnoreCase(statement.words[1], name);
 }
 
+// A statement that changes rows and nothing else, triggers aside.
+bool isPlainDml(const ScriptStatement& statement) {
+    return statement.kind == StatementKind::stmtDML && !statement.words.empty() &&
+           equalsAnyIgnoreCase(statement.words[0], {"INSERT", "UPDATE", "DELETE", "MERGE"});
+}
+
 } // namespace
 
 TScriptExecutor::TScriptExecutor(Connection& database) : database_(database), ddl_(database, QByteArray()) {}
@@ -38,6 +44,7 @@ TScriptExecutor::TScriptExecutor(Connection& database) : database_(database), dd
 void TScriptExecutor::setScript(ScriptLines lines) {
     parser_.start(std::move(lines));
     batch_.clear();
+    blockRule_.forget();
     stopRequested_ = false;
     failed_ = false;
 }
@@ -66,17 +73,32 @@ void TScriptExecutor::run() {
 
 void TScriptExecutor::take(ScriptStatement statement) {
     if (batching_) {
-        if (const std::optional<int> contexts = batchContexts(statement)) {
-            if (!batch_.fits(statement, *contexts) && !runBatch())
+        const std::optional<DmlCandidate> candidate = dmlCandidate(statement);
+        if (candidate && admitted(*candidate)) {
+            const int contexts = candidate->contexts;
+            if (!batch_.fits(statement, contexts) && !runBatch())
                 return;
-            if (batch_.fits(statement, *contexts)) {
-                batch_.add(std::move(statement), *contexts);
+            if (batch_.fits(statement, contexts)) {
+                batch_.add(std::move(statement), contexts);
                 return;
             }
         }
+        // DDL, a procedure, a block or a commit of uncommitted DDL may add a trigger or a function that
+        // the facts read so far do not know: they are read again for the next candidate.
+        if (!isPlainDml(statement))
+            blockRule_.forget();
     }
     if (runBatch())
         perform(statement);
+}
+
+bool TScriptExecutor::admitted(const DmlCandidate& candidate) {
+    try {
+        return blockRule_.admits(candidate, started(database_.defaultTransaction()));
+    } catch (const DatabaseError&) {
+        // No transaction (the connection is closed, say): the statement meets the error alone.
+        return false;
+    }
 }
 
 // Runs what the batch holds; false when the file must not go on.

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "support/error_text.h"
+#include "update/executor/block_rule.h"
 #include "update/executor/dml_batch.h"
+#include "update/executor/dml_candidate.h"
 #include "update/executor/statement_route.h"
 #include "update/firebird/transaction.h"
 #include "update/parser/parse_result.h"
@@ -68,10 +70,12 @@ public:
     // Commits and rolls back nothing at the end. Of its own it raises only ScriptSettingError; what a handler
     // throws passes through.
     //
-    // Consecutive plain DML statements (see batchContexts) go to the server together, as one EXECUTE BLOCK,
-    // and their statement-done events follow, one per statement, once the block has run. When the block
-    // fails, the engine has undone all of it, and its statements run again one by one, up to and including
-    // the one that fails: the events are then exactly those of a run without batches.
+    // Consecutive plain DML statements go to the server together, as one EXECUTE BLOCK, and their
+    // statement-done events follow, one per statement, once the block has run. When the block fails, the
+    // engine has undone all of it, and its statements run again one by one, up to and including the one
+    // that fails: the events are then exactly those of a run without batches. Only statements whose effects
+    // the engine undoes with the block and that do not depend on the moment they run join one (see
+    // dmlCandidate and BlockRule); the system tables are read for that in the default transaction.
     void run();
 
     // No further statement of the current file runs; run() returns after the statement or batch in progress.
@@ -97,6 +101,7 @@ public:
 
 private:
     void take(ScriptStatement statement);
+    bool admitted(const DmlCandidate& candidate);
     bool runBatch();
     bool sendBatch();
     bool goingOn() const { return !stopRequested_ && !failed_; }
@@ -121,6 +126,7 @@ private:
     ScriptParser parser_;
     ScriptSettings settings_;
     DmlBatch batch_;
+    BlockRule blockRule_;
     bool batching_ = true;
     BatchCounts batchCounts_;
     bool stopRequested_ = false; // stop() was called for this file
