@@ -32,7 +32,12 @@ void WorkerThreadCalls::run(const std::function<void()>& call) {
     done_ = false;
     error_ = nullptr;
     caller_ = QAbstractEventDispatcher::instance();
+    ended_.store(false);
+    handedOver_.store(true);
     changed_.notify_all();
+    lock.unlock();
+    lookFor(ended_);
+    lock.lock();
     if (!changed_.wait_for(lock, std::chrono::milliseconds(kQuietMs), [this] { return done_; })) {
         lock.unlock();
         waitProcessingEvents();
@@ -61,6 +66,14 @@ void WorkerThreadCalls::waitProcessingEvents() {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::ExcludeUserInputEvents);
 }
 
+// Looks at the flag for up to kSpinMicroseconds, giving the processor away between looks; the caller
+// then takes the lock and finds what the flag says under it.
+void WorkerThreadCalls::lookFor(const std::atomic<bool>& flag) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(kSpinMicroseconds);
+    while (!flag.load() && std::chrono::steady_clock::now() < until)
+        std::this_thread::yield();
+}
+
 bool WorkerThreadCalls::done() {
     const std::lock_guard<std::mutex> lock(mutex_);
     return done_;
@@ -69,10 +82,14 @@ bool WorkerThreadCalls::done() {
 void WorkerThreadCalls::work() {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
+        lock.unlock();
+        lookFor(handedOver_);
+        lock.lock();
         changed_.wait(lock, [this] { return ending_ || (call_ && !done_); });
         if (ending_)
             return;
         const std::function<void()>* call = call_;
+        handedOver_.store(false);
         lock.unlock();
         std::exception_ptr error;
         try {
@@ -83,6 +100,7 @@ void WorkerThreadCalls::work() {
         lock.lock();
         error_ = error;
         done_ = true;
+        ended_.store(true);
         changed_.notify_all();
         if (caller_)
             caller_->wakeUp();

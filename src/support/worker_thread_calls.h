@@ -2,6 +2,7 @@
 
 #include "support/long_calls.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <exception>
 #include <functional>
@@ -30,6 +31,11 @@ class WorkerThreadCalls final : public LongCalls {
 public:
     static constexpr int kQuietMs = 100;
     static constexpr int kTickMs = 100;
+    // How long each side looks for the other before it sleeps: the caller for the end of a call, the
+    // worker for the next call. Most engine calls of a run take less, and a script's statements come one
+    // after another: a hand-over that never sleeps costs a fraction of a microsecond, one that wakes a
+    // sleeping thread tens of them, which made a script of 20,000 single statements three times slower.
+    static constexpr int kSpinMicroseconds = 500;
 
     WorkerThreadCalls() = default;
     // Ends the worker thread; no call may be running.
@@ -47,12 +53,16 @@ private:
     void work();
     void waitProcessingEvents();
     bool done();
+    void lookFor(const std::atomic<bool>& flag);
 
     std::function<void()> whileWaiting_;
     std::mutex mutex_;
     std::condition_variable changed_;
     const std::function<void()>* call_ = nullptr; // the call handed to the worker, until it has ended
     bool done_ = false;
+    // The same as call_ and done_, for the looks without the lock.
+    std::atomic<bool> handedOver_{false};
+    std::atomic<bool> ended_{false};
     bool ending_ = false;
     std::exception_ptr error_;
     QAbstractEventDispatcher* caller_ = nullptr; // woken when the call has ended
