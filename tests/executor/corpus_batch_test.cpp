@@ -2,6 +2,7 @@
 // without them. Compared with Firebird's own isql: the metadata it extracts (-x), every table's rows
 // and every generator's value, plus the executor's events.
 #include "batch_side.h"
+#include "tests/common/peer_corpus.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,18 +16,6 @@
 
 namespace akt::test {
 namespace {
-
-QString corpusFolder() {
-    const QString overridden = qEnvironmentVariable("AKT_PEER_CORPUS");
-    return overridden.isEmpty() ? QStringLiteral(AKT_PEER_CORPUS) : overridden;
-}
-
-std::vector<std::string> corpusFiles() {
-    std::vector<std::string> names;
-    for (const QString& name : QDir(corpusFolder()).entryList({"*.SQL"}, QDir::Files, QDir::Name))
-        names.push_back(name.toStdString());
-    return names;
-}
 
 QString isql(const QString& database, const QStringList& options, const QByteArray& input) {
     QProcess process;

@@ -5,6 +5,7 @@
 #include "tests/app/run_fixture.h"
 #include "tests/common/case_name.h"
 #include "tests/common/database_target.h"
+#include "tests/common/peer_corpus.h"
 #include "tests/common/qstring_printer.h"
 #include "update/database/ods_version.h"
 #include "update/database/other_attachments.h"
@@ -313,17 +314,6 @@ TEST_P(OnServers, ReadsTheOnDiskStructureOfTheServersDatabases) {
 // The peer corpus: each script, alone in create mode, does on each server what that server's own isql
 // (-bail, in a new database made with the same parameters) does with it: both run to the end or both
 // stop, and they leave the same tables, rows and objects.
-QString corpusFolder() {
-    const QString overridden = qEnvironmentVariable("AKT_PEER_CORPUS");
-    return overridden.isEmpty() ? QStringLiteral(AKT_PEER_CORPUS) : overridden;
-}
-
-std::vector<std::string> corpusFiles() {
-    std::vector<std::string> names;
-    for (const QString& name : QDir(corpusFolder()).entryList({"*.SQL"}, QDir::Files, QDir::Name))
-        names.push_back(name.toStdString());
-    return names;
-}
 
 struct CorpusCase {
     Target target;
