@@ -4,18 +4,10 @@
 #include "run/log_lines.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 
 #include <utility>
 
 namespace akt {
-namespace {
-
-QString ownTitle() {
-    return applicationTitle(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
-}
-
-} // namespace
 
 ConsoleView::ConsoleView(QTextStream& out, QTextStream& errors, QString databaseToPick, bool returnToBackup)
     : out_(out), errors_(errors), databaseToPick_(std::move(databaseToPick)), returnToBackup_(returnToBackup) {}
@@ -28,11 +20,11 @@ void ConsoleView::appendLog(const QString& text) {
 }
 
 void ConsoleView::plainMessage(const QString& text) {
-    message(ownTitle(), text);
+    message(ownApplicationTitle(), text);
 }
 
 void ConsoleView::noticeDialog(const QString& text) {
-    message(ownTitle(), text);
+    message(ownApplicationTitle(), text);
 }
 
 void ConsoleView::errorDialog(const QString& text) {
@@ -60,7 +52,7 @@ void ConsoleView::saveLog(const QString& fileName) const {
 }
 
 bool ConsoleView::askYesNo(const QString& text) {
-    errors_ << ownTitle() << ": " << text << (returnToBackup_ ? " (tak)" : " (nie)") << Qt::endl;
+    errors_ << ownApplicationTitle() << ": " << text << (returnToBackup_ ? " (tak)" : " (nie)") << Qt::endl;
     return returnToBackup_;
 }
 

@@ -9,4 +9,7 @@ namespace akt {
 // stays "aktualizacja", "Aktualizacja.exe" gives "Aktualizacja", "aKTUALIZACJA" gives "aktualizacja").
 QString applicationTitle(const QString& executableFileName);
 
+// The title of this program, from the file it runs from; needs the application object.
+QString ownApplicationTitle();
+
 } // namespace akt

@@ -37,6 +37,12 @@ QString restoreFileName(const QString& databaseFile, const QString& letters) {
                                     QStringLiteral(".fdb"));
 }
 
+// Both steps write one file; only a clean run of the tool that left it non-empty has done its work.
+bool cleanRunLeftAFile(const RunResult& result, const QString& file) {
+    const QFileInfo written(file);
+    return result.succeeded() && written.isFile() && written.size() > 0;
+}
+
 } // namespace
 
 QString locateBackupTool(const QString& programFolder) {
@@ -90,13 +96,11 @@ QString restoreParameters(const QString& backupFile, const QString& restoredFile
 }
 
 bool backupSucceeded(const RunResult& result, const QString& backupFile) {
-    const QFileInfo copy(backupFile);
-    return result.succeeded() && copy.isFile() && copy.size() > 0;
+    return cleanRunLeftAFile(result, backupFile);
 }
 
 bool restoreSucceeded(const RunResult& result, const QString& restoredFile) {
-    const QFileInfo database(restoredFile);
-    return result.succeeded() && database.isFile() && database.size() > 0;
+    return cleanRunLeftAFile(result, restoredFile);
 }
 
 int shownExitCode(const RunResult& result) {

@@ -20,6 +20,16 @@ void keepTail(QByteArray& kept, const QByteArray& more, int limit) {
         kept.remove(0, kept.size() - limit);
 }
 
+// The child reads the null device and writes its output and errors into one channel.
+bool startWithoutInput(QProcess& process, const QString& file, const QStringList& arguments, int timeoutMs) {
+    process.setProgram(resolveProgram(file));
+    process.setArguments(arguments);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start();
+    return process.waitForStarted(timeoutMs);
+}
+
 // Asks the child to end, then makes it. The caller has given up on what it writes.
 void endChild(QProcess& process) {
     process.terminate();
@@ -36,27 +46,23 @@ QProcessRunner::QProcessRunner(UserInterface& ui) : ui_(ui) {}
 RunResult QProcessRunner::run(const QString& file, const QString& params) {
     stopRequested_ = false;
     QProcess process;
-    process.setProgram(resolveProgram(file));
-    process.setArguments(splitWindowsCommandLine(params));
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.setStandardInputFile(QProcess::nullDevice());
     RunResult result;
     QObject::connect(&process, &QProcess::readyReadStandardOutput, &process,
                      [&] { keepTail(result.output, process.readAllStandardOutput(), kOutputKept); });
-    process.start();
-    if (!process.waitForStarted(-1)) {
+    if (!startWithoutInput(process, file, splitWindowsCommandLine(params), -1)) {
         ui_.plainMessage(QStringLiteral("Error starting") + file);
         return {};
     }
     result.started = true;
 
-    if (!waitForEnd(process)) {
+    const bool endedByItself = waitForEnd(process);
+    if (!endedByItself)
         endChild(process);
-        keepTail(result.output, process.readAllStandardOutput(), kOutputKept);
+    keepTail(result.output, process.readAllStandardOutput(), kOutputKept);
+    if (!endedByItself) {
         result.stopped = true;
         return result;
     }
-    keepTail(result.output, process.readAllStandardOutput(), kOutputKept);
     result.finished = true;
     result.exitCode = process.exitCode();
     result.crashed = process.exitStatus() == QProcess::CrashExit;
@@ -66,12 +72,7 @@ RunResult QProcessRunner::run(const QString& file, const QString& params) {
 QByteArray QProcessRunner::answerOf(const QString& file, const QStringList& arguments) {
     stopRequested_ = false;
     QProcess process;
-    process.setProgram(resolveProgram(file));
-    process.setArguments(arguments);
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.start();
-    if (!process.waitForStarted(kAnswerWaitMs))
+    if (!startWithoutInput(process, file, arguments, kAnswerWaitMs))
         return {};
     if (!waitForEnd(process, kAnswerWaitMs)) {
         endChild(process);

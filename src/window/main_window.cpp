@@ -9,7 +9,6 @@
 #include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -59,10 +58,6 @@ void showMessage(QWidget* parent, const QString& caption, const QString& text, Q
     if (alwaysOnTop)
         box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     box.exec();
-}
-
-QString ownTitle() {
-    return applicationTitle(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
 }
 
 } // namespace
@@ -428,19 +423,19 @@ bool MainWindow::unattended() const {
 }
 
 void MainWindow::plainMessage(const QString& text) {
-    showMessage(this, ownTitle(), text, QMessageBox::NoIcon, false);
+    showMessage(this, ownApplicationTitle(), text, QMessageBox::NoIcon, false);
 }
 
 void MainWindow::noticeDialog(const QString& text) {
-    showMessage(this, ownTitle(), text, QMessageBox::NoIcon, false);
+    showMessage(this, ownApplicationTitle(), text, QMessageBox::NoIcon, false);
 }
 
 bool MainWindow::askYesNo(const QString& text) {
     if (withoutDisplay()) {
-        QTextStream(stderr) << ownTitle() << ": " << text << " (nie)" << Qt::endl;
+        QTextStream(stderr) << ownApplicationTitle() << ": " << text << " (nie)" << Qt::endl;
         return false;
     }
-    QMessageBox box(QMessageBox::Question, ownTitle(), text, QMessageBox::Yes | QMessageBox::No, this);
+    QMessageBox box(QMessageBox::Question, ownApplicationTitle(), text, QMessageBox::Yes | QMessageBox::No, this);
     // The program carries no Qt translations; the buttons speak the language of its texts.
     box.button(QMessageBox::Yes)->setText(QStringLiteral("&Tak"));
     box.button(QMessageBox::No)->setText(QStringLiteral("&Nie"));
