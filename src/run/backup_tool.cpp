@@ -14,9 +14,6 @@ namespace {
 
 // Enough of the tool's output to hold its error and the reason under it.
 constexpr int kWordsShown = 6;
-// Random names a restore tries before it gives up: only a folder that refuses every new file gets
-// that far.
-constexpr int kNamesTried = 1000;
 
 QString quoted(const QString& path) {
     return QLatin1Char('"') + path + QLatin1Char('"');
@@ -67,14 +64,7 @@ QString reserveBackupFile(const QString& programFolder, const QDateTime& when, Q
 }
 
 QString reserveRestoreFile(const QString& databaseFile, QString& reason) {
-    for (int attempt = 0; attempt < kNamesTried; ++attempt) {
-        const QString name = restoreFileName(databaseFile, randomLetters(6));
-        if (createNewFile(name, reason))
-            return name;
-        if (!QFileInfo::exists(name) && !QFileInfo(name).isSymLink())
-            return QString();
-    }
-    return QString();
+    return createFirstFreeFile([&](int) { return restoreFileName(databaseFile, randomLetters(6)); }, reason);
 }
 
 QString restoreFileNameLike(const QString& databaseFile) {

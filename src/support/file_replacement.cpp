@@ -23,11 +23,11 @@ bool createNewFile(const QString& path, QString& reason) {
     return false;
 }
 
-QString createNumberedFile(const QString& stem, const QString& extension, QString& reason) {
+QString createFirstFreeFile(const std::function<QString(int)>& nameAt, QString& reason) {
     // Only a folder that refuses every new file, or a flood of runs in one second, gets this far.
     constexpr int kNamesTried = 1000;
     for (int number = 1; number <= kNamesTried; ++number) {
-        const QString name = number == 1 ? stem + extension : stem + QStringLiteral("_%1").arg(number) + extension;
+        const QString name = nameAt(number);
         if (createNewFile(name, reason))
             return name;
         // Anything but a name that is taken will not go away with another name.
@@ -35,6 +35,14 @@ QString createNumberedFile(const QString& stem, const QString& extension, QStrin
             return QString();
     }
     return QString();
+}
+
+QString createNumberedFile(const QString& stem, const QString& extension, QString& reason) {
+    return createFirstFreeFile(
+        [&](int number) {
+            return number == 1 ? stem + extension : stem + QStringLiteral("_%1").arg(number) + extension;
+        },
+        reason);
 }
 
 #ifdef Q_OS_WIN

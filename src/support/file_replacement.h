@@ -2,12 +2,19 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace akt {
 
 // Creates `path` as a new, empty file. False when anything stands at that path already or the file
 // cannot be created; `reason` then holds the system's words. Two processes asking for the same path
 // at the same moment never both succeed.
 bool createNewFile(const QString& path, QString& reason);
+
+// Creates the first of the files nameAt(1), nameAt(2), ... whose name is free, as a new, empty file; gives
+// up at a name that fails for another reason than being taken (`reason` says why) and after 1,000 names.
+// The name of the file created, or empty.
+QString createFirstFreeFile(const std::function<QString(int)>& nameAt, QString& reason);
 
 // Creates a new, empty file named stem + extension, or, when that name is taken, stem + "_2" +
 // extension, "_3", ...: the name of the file created, empty when none could be (`reason` says why).
