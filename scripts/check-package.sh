@@ -12,6 +12,8 @@ cd "$(dirname "$0")/.."
 
 package=$(realpath "${1:-$(ls build-package/aktualizacja_*.deb)}")
 root=$(realpath -m "${2:-/var/tmp/aktualizacja-root}")
+# shellcheck source=scripts/debian_root.sh
+source scripts/debian_root.sh
 
 mounted=()
 unmount_all() {
@@ -23,43 +25,13 @@ unmount_all() {
 }
 trap unmount_all EXIT
 
-# Removing a root that still has /dev or /proc mounted in it would remove the machine's own.
-remove_old_root() {
-    if [ "$root" = / ]; then
-        echo "the root folder must not be /" >&2
-        exit 1
-    fi
-    if findmnt -rn -o TARGET | grep -q "^$root/"; then
-        echo "$root still has file systems mounted in it; unmount them first" >&2
-        exit 1
-    fi
-    rm -rf "$root"
-}
-
-# The mirror this machine's apt already reaches, so the root comes from the same place.
-debian_mirror() {
-    local uri
-    uri=$(cat /etc/apt/sources.list /etc/apt/sources.list.d/* 2>/dev/null | grep -v '^[[:space:]]*#' |
-        grep -oE 'https?://[^ ]+/debian/?( |$)' | head -n1 | tr -d ' ') || true
-    echo "${uri:-http://deb.debian.org/debian}"
-}
-
 seconds_since() {
     awk -v start="$1" -v now="$(date +%s.%N)" 'BEGIN { printf "%.1f", now - start }'
 }
 
-in_root() {
-    chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 "$@"
-}
-
-command -v debootstrap >/dev/null || DEBIAN_FRONTEND=noninteractive apt-get install -y -qq debootstrap >/dev/null
-
-remove_old_root
-mirror=$(debian_mirror)
-echo "== debootstrap bookworm (minbase) from $mirror into $root"
+remove_debian_root
 start=$(date +%s.%N)
-debootstrap --variant=minbase bookworm "$root" "$mirror" >"$root.debootstrap.log" 2>&1 ||
-    { tail -n 20 "$root.debootstrap.log"; exit 1; }
+bootstrap_debian_root bookworm
 debootstrap_seconds=$(seconds_since "$start")
 
 mount -t proc proc "$root/proc" && mounted+=("$root/proc")

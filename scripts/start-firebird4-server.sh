@@ -19,13 +19,11 @@ readonly port=3051
 readonly packages=(firebird4.0-server firebird4.0-utils libfbclient2)
 # Written when the packages are in; a root without it is a set-up that was cut short and is made anew.
 readonly ready_mark="$root/.aktualizacja-fb4-ready"
+# shellcheck source=scripts/debian_root.sh
+source "$(dirname "$0")/debian_root.sh"
 
 listening() {
     (exec 3<>"/dev/tcp/${host}/${port}") 2>/dev/null
-}
-
-in_root() {
-    chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 "$@"
 }
 
 mounted_in_root() {
@@ -46,29 +44,9 @@ mount_shared_folder() {
     mounted_in_root "$shared" || mount --bind "$shared" "$root$shared"
 }
 
-# The mirror this machine's apt already reaches, so the root comes from the same place.
-debian_mirror() {
-    local uri
-    uri=$(cat /etc/apt/sources.list /etc/apt/sources.list.d/* 2>/dev/null | grep -v '^[[:space:]]*#' |
-        grep -oE 'https?://[^ ]+/debian/?( |$)' | head -n1 | tr -d ' ') || true
-    echo "${uri:-http://deb.debian.org/debian}"
-}
-
 make_root() {
-    if [ "$root" = / ] || [ -z "$root" ]; then
-        echo "start-firebird4-server: the root folder must not be /" >&2
-        exit 1
-    fi
-    # Removing a root that still has /dev or /proc mounted in it would remove the machine's own.
-    if findmnt -rn -o TARGET | grep -q "^$root/"; then
-        echo "start-firebird4-server: $root is incomplete and has file systems mounted in it; unmount them first" >&2
-        exit 1
-    fi
-    rm -rf "$root"
-    command -v debootstrap >/dev/null || DEBIAN_FRONTEND=noninteractive apt-get install -y -qq debootstrap >/dev/null
-    echo "start-firebird4-server: debootstrap trixie (minbase) into $root"
-    debootstrap --variant=minbase trixie "$root" "$(debian_mirror)" >"$root.debootstrap.log" 2>&1 ||
-        { tail -n 20 "$root.debootstrap.log" >&2; exit 1; }
+    remove_debian_root
+    bootstrap_debian_root trixie
     # The packages' maintainer scripts must not start a server of their own: this script starts it.
     printf '#!/bin/sh\nexit 101\n' >"$root/usr/sbin/policy-rc.d"
     chmod 755 "$root/usr/sbin/policy-rc.d"
