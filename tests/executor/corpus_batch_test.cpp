@@ -4,7 +4,6 @@
 #include "batch_side.h"
 #include "tests/common/peer_corpus.h"
 
-#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>

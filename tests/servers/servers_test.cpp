@@ -314,7 +314,6 @@ TEST_P(OnServers, ReadsTheOnDiskStructureOfTheServersDatabases) {
 // The peer corpus: each script, alone in create mode, does on each server what that server's own isql
 // (-bail, in a new database made with the same parameters) does with it: both run to the end or both
 // stop, and they leave the same tables, rows and objects.
-
 struct CorpusCase {
     Target target;
     std::string file;
