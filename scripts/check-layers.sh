@@ -15,10 +15,11 @@ areas=(
     "src/update/catalogue akt_catalogue support update/catalogue"
     "src/update/database akt_database support update/firebird update/database"
     "src/update/executor akt_executor support update/firebird update/parser update/executor"
-    "src/run akt_run support update/firebird update/parser update/catalogue update/database update/executor run"
-    "src/window akt_window support update/firebird update/parser update/catalogue update/database update/executor run window"
-    "src/cli akt_cli support update/firebird update/parser update/catalogue update/database update/executor run cli"
-    "src/app aktualizacja support update/firebird update/parser update/catalogue update/database update/executor run window cli app"
+    "src/update/safety akt_safety support update/firebird update/database update/safety"
+    "src/run akt_run support update/firebird update/parser update/catalogue update/database update/executor update/safety run"
+    "src/window akt_window support update/firebird update/parser update/catalogue update/database update/executor update/safety run window"
+    "src/cli akt_cli support update/firebird update/parser update/catalogue update/database update/executor update/safety run cli"
+    "src/app aktualizacja support update/firebird update/parser update/catalogue update/database update/executor update/safety run window cli app"
 )
 
 shopt -s nullglob

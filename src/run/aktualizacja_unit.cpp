@@ -6,6 +6,7 @@
 #include "update/catalogue/add_matching_scripts.h"
 #include "update/catalogue/script_list.h"
 #include "update/executor/script_executor.h"
+#include "update/safety/administrator.h"
 
 #include <QDir>
 
@@ -16,9 +17,12 @@ namespace akt {
 TFRM_aktualizacja::TFRM_aktualizacja(MainWindowView& view, QString programFolder, QStringList arguments,
                                      const ClientLibrary& library)
     : view(view), programFolder(std::move(programFolder)), arguments(std::move(arguments)), IBDatabase(library),
-      skrypt(std::make_unique<TScriptExecutor>(IBDatabase)), runner_(std::make_unique<QProcessRunner>(view)),
-      clock_(std::make_unique<SystemClock>()) {
+      administrator_(library), skrypt(std::make_unique<TScriptExecutor>(IBDatabase)),
+      runner_(std::make_unique<QProcessRunner>(view)), clock_(std::make_unique<SystemClock>()) {
     IBDatabase.setLongCalls(&engineCalls_);
+    administrator_.setLongCalls(&engineCalls_);
+    administrator_.parameterLines() << QStringLiteral("user_name=") + kAdministratorUser
+                                    << QStringLiteral("password=") + kAdministratorPassword;
     engineCalls_.setWhileWaiting([this] { cancelCallWhenEnding(); });
     skrypt->onStatementDone = [this](StatementKind kind, const QString& text) { skryptParse(kind, text); };
     skrypt->onParseError = [this](const QString& error, const QString& text, int lineIndex) {
@@ -33,6 +37,7 @@ TFRM_aktualizacja::TFRM_aktualizacja(MainWindowView& view, QString programFolder
 // done here, without processing the window's events under a form that is going away.
 TFRM_aktualizacja::~TFRM_aktualizacja() {
     IBDatabase.setLongCalls(nullptr);
+    administrator_.setLongCalls(nullptr);
 }
 
 // The window takes a request to end the program at once, even while an engine call runs; a statement that

@@ -4,12 +4,15 @@
 #include "run/main_window_view.h"
 #include "run/run_observer.h"
 #include "run/run_outcome.h"
+#include "run/run_record.h"
 #include "support/clock.h"
 #include "support/program_runner.h"
 #include "support/worker_thread_calls.h"
 #include "update/database/ods_version.h"
 #include "update/firebird/connection.h"
 #include "update/parser/parse_result.h"
+#include "update/safety/database_header.h"
+#include "update/safety/served_database.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -23,6 +26,7 @@
 namespace akt {
 
 class ClientLibrary;
+class DatabaseGuard;
 class ScriptEntry;
 class TScriptExecutor;
 class Transaction;
@@ -38,6 +42,7 @@ class Transaction;
 //                          btnAktualizujClick, btnzakonczClick, FillScriptList, exitCode
 //   database_choice.cpp    cxtxtNowaBazaPropertiesButtonClick (the path box's button: choose, connect, list)
 //   update_run.cpp         aktualizuj and its steps: create or back up and restore, run every script, end
+//   backup_steps.cpp       the checks before the backup, the backup, the restore and the way back, guarded
 //   backup_tool_check.cpp  whether the gbak of the run can read the picked database at all
 //   script_events.cpp      skryptParse, skryptParseError, skryptExecuteError (the executor's events)
 class TFRM_aktualizacja : public MainWindowEvents {
@@ -134,30 +139,36 @@ private:
     RunOutcome runSteps(const RunValues& run);
     bool createDatabase(const RunValues& run);
     bool backUpAndRestore(const RunValues& run);
+    bool backUpAndRestoreGuarded(DatabaseGuard& guard);
     bool readyForBackup(const RunValues& run);
-    bool databaseInUse();
     void refuseBackup(const QString& text);
+    void refuseLongPath(const QString& database);
     bool backupToolCannotRead(const QString& backupTool);
-    bool backUp(const QString& backupTool, const RunValues& run);
+    bool keepWaitingForDatabase();
+    void giveBackDatabase(DatabaseGuard& guard);
+    bool backUp(const QString& backupTool, const QString& database);
     void dropBackupFile();
-    bool restore(const QString& backupTool, const RunValues& run);
-    bool restoreOver(const QString& backupTool, const RunValues& run, QString& failure);
+    bool restore(const QString& backupTool, DatabaseGuard& guard);
+    bool restoreOver(const QString& backupTool, DatabaseGuard& guard, QString& failure);
+    bool servesRestoredFile();
+    void refuseScripts(const QString& text);
     // What the backup tool is doing, while it works; Close asks whether to stop it.
     enum class BackupStep { None, Backup, Restore };
     RunResult runBackupTool(BackupStep step, const QString& backupTool, const QString& parameters);
     void askToStopBackupTool();
-    void offerReturnToBackup(const RunValues& run);
+    void offerReturnToBackup();
+    bool returnToBackup(QString& failure);
     void runScript(int index, ScriptEntry& entry);
     // log.txt and the run's file in historia/, both from the log box. Throws FileError like saveLog.
     void saveLogFiles();
-    QString historyFile();
+    void beginRecord();
     void commitRemainingWork();
     void rollBackInterruptedWork();
     static void rollBackQuietly(Transaction& transaction);
     void endCutShort();
     void saveRunLog();
     void handleRunError(const QString& message);
-    void endRun(RunOutcome outcome, bool startWasEnabled, const RunValues& run);
+    void endRun(RunOutcome outcome, bool startWasEnabled);
     QString runLogFile() const;
     void cancelCallWhenEnding();
 
@@ -166,6 +177,8 @@ private:
     // Since when the program has been asked to end while an engine call kept it waiting.
     QElapsedTimer endingSince_;
     Connection IBDatabase;
+    // The administrator's attachment that asks the server about the database before the backup.
+    Connection administrator_;
     std::unique_ptr<TScriptExecutor> skrypt;
     std::unique_ptr<ProgramRunner> runner_;
     std::unique_ptr<Clock> clock_;
@@ -177,10 +190,13 @@ private:
     int otherAttachments_ = -1;
     RunObserver noObserver_;
     RunObserver* observer_ = &noObserver_;
-    // When the current run began, which names its file in historia/, and that file once it exists.
+    // When the current run began, which names its file in historia/, and that file.
     QDateTime runStart_;
-    QString historyFile_;
-    QString historyDatabase_;
+    RunRecord record_{view};
+    // The database as its server serves it, once the checks before the backup found it; the restored file's
+    // header, read before it took the database's place.
+    std::optional<ServedDatabase> served_;
+    std::optional<DatabaseHeader> restoredHeader_;
     // The user answered Yes to stopping the backup tool; the run ends without touching the database.
     bool stopAsked_ = false;
     // The on-disk structure of the picked database, read when it was picked; none when unknown.

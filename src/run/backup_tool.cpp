@@ -2,6 +2,7 @@
 
 #include "support/file_replacement.h"
 #include "support/program_path.h"
+#include "update/safety/administrator.h"
 
 #include <QDir>
 #include <QFile>
@@ -76,13 +77,13 @@ bool fitsBackupTool(const QString& path) {
 }
 
 QString backupParameters(const QString& databasePath, const QString& backupFile) {
-    return QStringLiteral("-B -t -user SYSDBA -pas plumbjoin ") + quoted(databasePath) + QLatin1Char(' ') +
-           quoted(backupFile);
+    return QStringLiteral("-B -t -user %1 -pas %2 ").arg(kAdministratorUser, kAdministratorPassword) +
+           quoted(databasePath) + QLatin1Char(' ') + quoted(backupFile);
 }
 
 QString restoreParameters(const QString& backupFile, const QString& restoredFile) {
-    return QStringLiteral("-r -REP -user SYSDBA -pas plumbjoin ") + quoted(backupFile) + QLatin1Char(' ') +
-           quoted(restoredFile);
+    return QStringLiteral("-r -REP -user %1 -pas %2 ").arg(kAdministratorUser, kAdministratorPassword) +
+           quoted(backupFile) + QLatin1Char(' ') + quoted(restoredFile);
 }
 
 bool backupSucceeded(const RunResult& result, const QString& backupFile) {

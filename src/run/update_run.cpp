@@ -2,19 +2,14 @@
 // then replaces the database), then run every listed script in list order and save the log.
 #include "run/aktualizacja_unit.h"
 
-#include "run/backup_room.h"
-#include "run/backup_tool.h"
 #include "support/error_text.h"
-#include "support/file_replacement.h"
 #include "update/catalogue/script_list.h"
 #include "update/database/database_session.h"
-#include "update/database/other_attachments.h"
 #include "update/executor/script_executor.h"
 #include "update/firebird/database_error.h"
 #include "update/firebird/transaction.h"
 #include "update/parser/script_file.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -24,9 +19,6 @@ namespace akt {
 namespace {
 
 const QString kRunFailed = QStringLiteral("Błąd wykonania skryptu. Przerywam działanie.");
-const QString kReturnQuestion =
-    QStringLiteral("Przywrócić bazę danych z kopii bezpieczeństwa wykonanej przed aktualizacją?");
-const QString kReturned = QStringLiteral("Baza danych przywrócona z kopii bezpieczeństwa.");
 
 } // namespace
 
@@ -45,12 +37,14 @@ void TFRM_aktualizacja::aktualizuj(const QString& serwer, const QString& baza, c
     view.setPathEnabled(false);
 
     runStart_ = clock_->now();
-    historyFile_.clear();
-    historyDatabase_ = baza;
+    served_.reset();
+    restoredHeader_.reset();
+    nazwakopii.clear();
     view.clearLog();
     view.setCloseEnabled(false);
     RunOutcome outcome = RunOutcome::CutShort;
     const RunValues run{serwer, baza, user, pass};
+    beginRecord();
     try {
         outcome = runSteps(run);
     } catch (const std::exception& error) {
@@ -58,7 +52,8 @@ void TFRM_aktualizacja::aktualizuj(const QString& serwer, const QString& baza, c
     } catch (...) {
         handleRunError(QStringLiteral("Nieznany błąd"));
     }
-    endRun(outcome, startWasEnabled, run);
+    endRun(outcome, startWasEnabled);
+    record_.end();
 }
 
 RunOutcome TFRM_aktualizacja::runSteps(const RunValues& run) {
@@ -67,7 +62,8 @@ RunOutcome TFRM_aktualizacja::runSteps(const RunValues& run) {
         endCutShort();
         return RunOutcome::CutShort;
     }
-    if (!ConnectDatabase(IBDatabase, view, run.serwer, run.baza, run.user, pass)) {
+    if (!ConnectDatabase(IBDatabase, view, run.serwer, run.baza, run.user, pass) ||
+        (!createMode && !servesRestoredFile())) {
         endCutShort();
         return RunOutcome::CutShort;
     }
@@ -148,242 +144,6 @@ bool TFRM_aktualizacja::createDatabase(const RunValues& run) {
     return false;
 }
 
-// A restore over a database that others hold open fails, after the backup and with an alarming text; the
-// choice of the database left this connection open, so the others can be counted first.
-bool TFRM_aktualizacja::databaseInUse() {
-    int others = 0;
-    otherAttachments_ = -1;
-    try {
-        others = otherAttachments_ = otherAttachments(IBDatabase);
-    } catch (const std::exception& error) {
-        // Without the count nobody knows whether the restore would replace a database others still use.
-        refuseBackup(QStringLiteral("Nie udało się sprawdzić, czy baza danych jest używana przez inne połączenia - "
-                                    "baza danych nie została zmieniona:\r\n") +
-                     errorText(error));
-        return true;
-    }
-    if (others == 0)
-        return false;
-    refuseBackup(QStringLiteral("Baza danych jest używana przez inne połączenia (%1). Zamknij programy "
-                                "korzystające z bazy i spróbuj ponownie.")
-                     .arg(others));
-    return true;
-}
-
-// What the backup and the restore need, checked while nothing has been touched yet: a refusal here
-// leaves the database and the program folder as they were.
-bool TFRM_aktualizacja::readyForBackup(const RunValues& run) {
-    const QFileInfo database(run.baza);
-    // The backup tool opens the file itself, and the restore's new file goes beside it.
-    if (!database.isFile()) {
-        refuseBackup(QStringLiteral("Nie znaleziono pliku bazy danych na tym komputerze: ") + run.baza +
-                     QStringLiteral(" - baza danych nie została zmieniona."));
-        return false;
-    }
-    if (!fitsBackupTool(run.baza) || !fitsBackupTool(restoreFileNameLike(database.canonicalFilePath()))) {
-        refuseBackup(QStringLiteral("Ścieżka bazy danych jest za długa dla programu gbak (przyjmuje ścieżki do %1 "
-                                    "bajtów): ")
-                         .arg(kBackupToolPathLimit) +
-                     run.baza + QStringLiteral(" - baza danych nie została zmieniona."));
-        return false;
-    }
-    if (databaseInUse())
-        return false;
-    if (const std::optional<RoomShortage> shortage = missingBackupRoom(programFolder, database.canonicalFilePath())) {
-        refuseBackup(roomShortageText(*shortage));
-        return false;
-    }
-    return !backupToolCannotRead(locateBackupTool(programFolder));
-}
-
-bool TFRM_aktualizacja::checkBeforeBackup() {
-    return readyForBackup(RunValues{serwer, baza, user, pass});
-}
-
-// A step refused before anything was touched: logged, and told to whoever can still read it.
-void TFRM_aktualizacja::refuseBackup(const QString& text) {
-    view.appendLog(text);
-    // When the application is ending there is nobody left to answer a dialog.
-    if (!view.terminating())
-        view.plainMessage(text);
-}
-
-bool TFRM_aktualizacja::backUpAndRestore(const RunValues& run) {
-    if (!readyForBackup(run))
-        return false;
-    if (view.terminating()) {
-        view.appendLog(QStringLiteral("Przerwano przed wykonaniem kopii bezpieczeństwa - baza danych nie została "
-                                      "zmieniona."));
-        return false;
-    }
-    // The database choice left the connection open; the backup tool opens the file itself.
-    DisconnectDatabase(IBDatabase);
-    const QString backupTool = locateBackupTool(programFolder);
-    if (!backUp(backupTool, run))
-        return false;
-    if (stopAsked_ || view.terminating()) {
-        view.appendLog(QStringLiteral("Przerwano przed odtwarzaniem z kopii bezpieczeństwa - baza danych nie została "
-                                      "zmieniona. Kopia bezpieczeństwa: ") +
-                       nazwakopii);
-        return false;
-    }
-    if (!restore(backupTool, run))
-        return false;
-    view.appendLog(QStringLiteral("Kopia Odtworzona - ") + nazwakopii);
-    view.appendLog(QString(59, QLatin1Char('+')));
-    return true;
-}
-
-bool TFRM_aktualizacja::backUp(const QString& backupTool, const RunValues& run) {
-    QString reason;
-    nazwakopii = reserveBackupFile(programFolder, clock_->now(), reason);
-    if (nazwakopii.isEmpty()) {
-        refuseBackup(QStringLiteral("Nie można utworzyć pliku kopii bezpieczeństwa w folderze programu (") + reason +
-                     QStringLiteral(") - baza danych nie została zmieniona."));
-        return false;
-    }
-    if (!fitsBackupTool(nazwakopii)) {
-        dropBackupFile();
-        refuseBackup(QStringLiteral("Ścieżka kopii bezpieczeństwa jest za długa dla programu gbak (przyjmuje ścieżki "
-                                    "do %1 bajtów): ")
-                         .arg(kBackupToolPathLimit) +
-                     programFolder + QStringLiteral(" - baza danych nie została zmieniona."));
-        return false;
-    }
-    view.appendLog(QStringLiteral("Rozpoczynam wykonanie kopii bezpieczestwa ..."));
-    const RunResult result = runBackupTool(BackupStep::Backup, backupTool, backupParameters(run.baza, nazwakopii));
-    // A half-written copy is no copy: nobody may later restore from it.
-    if (result.stopped || (stopAsked_ && !result.finished)) {
-        dropBackupFile();
-        view.appendLog(QStringLiteral("Przerwano wykonywanie kopii bezpieczeństwa - niedokończona kopia została "
-                                      "usunięta, baza danych nie została zmieniona."));
-        return false;
-    }
-    // A copy the restore could not rely on ends the run here, before the database is touched.
-    if (!backupSucceeded(result, nazwakopii)) {
-        dropBackupFile();
-        if (result.started)
-            refuseBackup(QStringLiteral("Kopia bezpieczeństwa nie powiodła się (kod: %1) - baza danych nie została "
-                                        "zmieniona.")
-                             .arg(shownExitCode(result)) +
-                         backupToolWords(result));
-        return false;
-    }
-    view.appendLog(QStringLiteral("Kopia zapisana - ") + nazwakopii);
-    observer_->backupTaken(nazwakopii);
-    return true;
-}
-
-void TFRM_aktualizacja::dropBackupFile() {
-    QFile::remove(nazwakopii);
-    nazwakopii.clear();
-}
-
-bool TFRM_aktualizacja::restore(const QString& backupTool, const RunValues& run) {
-    view.appendLog(QStringLiteral("Rozpoczynam Odtwarzanie z kopi bezpieczestwa ..."));
-    QString failure;
-    if (restoreOver(backupTool, run, failure))
-        return true;
-    if (!failure.isEmpty() && !view.terminating())
-        view.plainMessage(failure);
-    return false;
-}
-
-// This run's backup restored into a new file beside the database, which then takes the database's
-// place in one rename; until then the database is exactly as it was, whatever happens to the tool.
-// On failure `failure` holds the text that was logged, or stays empty when the user has been told
-// already (the tool did not start) or the restore was stopped on request.
-bool TFRM_aktualizacja::restoreOver(const QString& backupTool, const RunValues& run, QString& failure) {
-    const QString unchanged =
-        QStringLiteral(" - baza danych nie została zmieniona. Kopia bezpieczeństwa: ") + nazwakopii;
-    // Nothing should hold the file while it is replaced.
-    DisconnectDatabase(IBDatabase);
-    // A link stays a link: the file it points to is the one replaced.
-    const QString database = QFileInfo(run.baza).canonicalFilePath();
-    QString reason;
-    const QString restored = database.isEmpty() ? QString() : reserveRestoreFile(database, reason);
-    if (restored.isEmpty()) {
-        failure = QStringLiteral("Nie można utworzyć pliku do odtworzenia bazy danych (") +
-                  (database.isEmpty() ? QStringLiteral("brak pliku bazy danych ") + run.baza : reason) +
-                  QLatin1Char(')') + unchanged;
-        view.appendLog(failure);
-        return false;
-    }
-    const RunResult result = runBackupTool(BackupStep::Restore, backupTool, restoreParameters(nazwakopii, restored));
-    if (result.stopped || stopAsked_ || view.terminating()) {
-        QFile::remove(restored);
-        view.appendLog(QStringLiteral("Przerwano odtwarzanie z kopii bezpieczeństwa") + unchanged);
-        return false;
-    }
-    if (!restoreSucceeded(result, restored)) {
-        QFile::remove(restored);
-        if (!result.started)
-            return false;
-        failure =
-            QStringLiteral("Odtwarzanie z kopii bezpieczeństwa nie powiodło się (kod: %1)").arg(shownExitCode(result)) +
-            unchanged + backupToolWords(result);
-        view.appendLog(failure);
-        return false;
-    }
-    if (!replaceFile(restored, database, reason)) {
-        QFile::remove(restored);
-        failure =
-            QStringLiteral("Nie można zastąpić bazy danych odtworzoną kopią (") + reason + QLatin1Char(')') + unchanged;
-        view.appendLog(failure);
-        return false;
-    }
-    return true;
-}
-
-// The backup tool at work: Close is offered meanwhile, as the way to stop it, and the progress bar is busy.
-RunResult TFRM_aktualizacja::runBackupTool(BackupStep step, const QString& backupTool, const QString& parameters) {
-    const bool closeWasEnabled = view.closeEnabled();
-    backupStep_ = step;
-    view.setCloseEnabled(true);
-    // The tool says nothing while it works; the bar moves and the step's time shows that it does.
-    const BusyProgress busy(view);
-    const RunResult result = runner_->run(backupTool, parameters);
-    backupStep_ = BackupStep::None;
-    view.setCloseEnabled(closeWasEnabled);
-    return result;
-}
-
-// Close while the backup tool works: stopping it leaves the database as it was, but the user is asked
-// first, since the run then ends without an update.
-void TFRM_aktualizacja::askToStopBackupTool() {
-    const QString question = backupStep_ == BackupStep::Backup
-                                 ? QStringLiteral("Przerwać wykonywanie kopii bezpieczeństwa?")
-                                 : QStringLiteral("Przerwać odtwarzanie z kopii bezpieczeństwa?");
-    if (!view.askYesNo(question) || backupStep_ == BackupStep::None)
-        return;
-    stopAsked_ = true;
-    runner_->requestStop();
-}
-
-// After a failed update the backup of this run is the way back. Asked only after the notice, so a user who
-// answers No is where he always was.
-void TFRM_aktualizacja::offerReturnToBackup(const RunValues& run) {
-    if (nazwakopii.isEmpty() || view.terminating() || !view.askYesNo(kReturnQuestion))
-        return;
-    stopAsked_ = false;
-    view.appendLog(QStringLiteral("Przywracanie bazy danych z kopii bezpieczeństwa: ") + nazwakopii);
-    view.setCursor(Cursor::DatabaseBusy);
-    QString failure;
-    const bool returned = restoreOver(locateBackupTool(programFolder), run, failure);
-    if (returned) {
-        view.appendLog(kReturned);
-        observer_->returnedToBackup();
-    }
-    view.setCursor(Cursor::Normal);
-    saveRunLog();
-    if (view.terminating())
-        return;
-    if (returned)
-        view.plainMessage(kReturned);
-    else if (!failure.isEmpty())
-        view.plainMessage(failure);
-}
-
 void TFRM_aktualizacja::runScript(int index, ScriptEntry& entry) {
     observer_->scriptLoading(index);
     ScriptList& list = view.scriptList();
@@ -436,28 +196,23 @@ void TFRM_aktualizacja::saveRunLog() {
 void TFRM_aktualizacja::saveLogFiles() {
     view.saveLog(runLogFile());
     try {
-        view.saveLog(historyFile());
+        if (record_.begun())
+            record_.save();
+        else
+            record_.begin(programFolder, runStart_, Connection::targetFor(serwer, baza), baza);
     } catch (const std::exception& error) {
         view.appendLog(QStringLiteral("Nie zapisano historii przebiegu: ") + errorText(error));
         view.saveLog(runLogFile());
     }
 }
 
-// The run's own file in historia/, named by when the run began and the database's file name; made at
-// the first save of the run and saved again with the log's later lines, never another run's.
-QString TFRM_aktualizacja::historyFile() {
-    if (!historyFile_.isEmpty())
-        return historyFile_;
-    const QString folder = programFolder + QStringLiteral("historia");
-    QDir().mkpath(folder);
-    QString reason;
-    historyFile_ =
-        createNumberedFile(folder + QDir::separator() + runStart_.toString(QStringLiteral("yyyyMMdd_HHmmss")) +
-                               QLatin1Char('_') + QFileInfo(historyDatabase_).fileName(),
-                           QStringLiteral(".txt"), reason);
-    if (historyFile_.isEmpty())
-        throw FileError::cannotCreate(folder, reason);
-    return historyFile_;
+// The run's file in historia/ from its first step, so that a run killed on the way leaves a trace; one
+// that cannot be made now is tried again when the log is saved.
+void TFRM_aktualizacja::beginRecord() {
+    try {
+        record_.begin(programFolder, runStart_, Connection::targetFor(serwer, baza), baza);
+    } catch (const std::exception&) {
+    }
 }
 
 void TFRM_aktualizacja::handleRunError(const QString& message) {
@@ -467,7 +222,7 @@ void TFRM_aktualizacja::handleRunError(const QString& message) {
     endCutShort();
 }
 
-void TFRM_aktualizacja::endRun(RunOutcome outcome, bool startWasEnabled, const RunValues& run) {
+void TFRM_aktualizacja::endRun(RunOutcome outcome, bool startWasEnabled) {
     outcome_ = outcome;
     const bool createMode = view.makeDatabaseChecked();
     // In update mode the path box is usable whenever no run is active; create mode never offers it.
@@ -489,7 +244,7 @@ void TFRM_aktualizacja::endRun(RunOutcome outcome, bool startWasEnabled, const R
         view.noticeDialog(QStringLiteral("Program automatycznie nie mógł wykonać konwersji danych ze starej bazy.\r\n"
                                          "Proszę o kontakt z firmą Wendaphor w celu aktualizacji bazy danych do "
                                          "najnowszej struktury."));
-        offerReturnToBackup(run);
+        offerReturnToBackup();
     } else
         view.plainMessage(QStringLiteral("Aktualizacja zakoczona"));
     view.setCloseEnabled(true);

@@ -7,12 +7,13 @@
 #include "tests/common/database_target.h"
 #include "tests/common/peer_corpus.h"
 #include "tests/common/qstring_printer.h"
+#include "update/database/database_facts.h"
 #include "update/database/ods_version.h"
-#include "update/database/other_attachments.h"
 #include "update/firebird/connection.h"
 #include "update/firebird/database_error.h"
 #include "update/firebird/statement.h"
 #include "update/firebird/transaction.h"
+#include "update/safety/database_header.h"
 
 #include <QDir>
 #include <QFile>
@@ -135,7 +136,9 @@ TEST_P(OnServers, CreateModeBuildsTheExampleDatabase) {
               1);
 }
 
-TEST_P(OnServers, CountsTheOtherAttachments) {
+// What the server says of a database, and the file's own header on this computer, agree on both servers:
+// the run proves with them that the file it backs up is the one the server serves.
+TEST_P(OnServers, ReadsWhatTheServerSaysOfTheDatabase) {
     const QString database = localDatabase("polaczenia.fdb");
     createServerDatabase(enginePath(GetParam(), database), {}, GetParam().server);
     const auto attach = [&](Connection& connection) {
@@ -147,11 +150,25 @@ TEST_P(OnServers, CountsTheOtherAttachments) {
     Connection own(testClientLibrary());
     Connection other(testClientLibrary());
     attach(own);
-    EXPECT_EQ(otherAttachments(own), 0);
+    DatabaseFacts facts = readDatabaseFacts(own);
+    EXPECT_EQ(facts.otherAttachments, 0);
+    EXPECT_EQ(facts.fileName, enginePath(GetParam(), database));
+    EXPECT_EQ(facts.owner, "SYSDBA");
+    EXPECT_FALSE(facts.readOnly);
+    EXPECT_EQ(facts.shutdownMode, 0);
+    EXPECT_EQ(facts.backupState, 0);
+    EXPECT_EQ(facts.secondaryFiles + facts.shadowFiles, 0);
+    EXPECT_TRUE(facts.remote);
+    QString reason;
+    const std::optional<DatabaseHeader> header = readDatabaseHeader(database, reason);
+    ASSERT_TRUE(header) << reason.toStdString();
+    EXPECT_EQ(header->pageSize, facts.pageSize);
+    EXPECT_EQ(header->creationDay, facts.creationDay);
+    EXPECT_EQ(header->creationTime, facts.creationTime);
     attach(other);
-    EXPECT_EQ(otherAttachments(own), 1);
+    EXPECT_EQ(readDatabaseFacts(own).otherAttachments, 1);
     other.disconnect();
-    EXPECT_EQ(otherAttachments(own), 0);
+    EXPECT_EQ(readDatabaseFacts(own).otherAttachments, 0);
 }
 
 // Every type Firebird 4 added, written, read back by SELECTs of the script and compared in the database:

@@ -72,7 +72,11 @@ bool ClientLibrary::resolveAll(QString& missing) {
            resolve(l, "fb_interpret", api_.interpret, missing) && resolve(l, "fb_sqlstate", api_.sqlstate, missing) &&
            resolve(l, "isc_vax_integer", api_.vax_integer, missing) &&
            resolve(l, "fb_cancel_operation", api_.cancel_operation, missing) &&
-           resolve(l, "fb_shutdown_callback", api_.shutdown_callback, missing);
+           resolve(l, "fb_shutdown_callback", api_.shutdown_callback, missing) &&
+           resolve(l, "isc_service_attach", api_.service_attach, missing) &&
+           resolve(l, "isc_service_detach", api_.service_detach, missing) &&
+           resolve(l, "isc_service_start", api_.service_start, missing) &&
+           resolve(l, "isc_service_query", api_.service_query, missing);
 }
 
 namespace {

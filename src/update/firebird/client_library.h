@@ -39,6 +39,10 @@ public:
         decltype(&::isc_vax_integer) vax_integer = nullptr;
         decltype(&::fb_cancel_operation) cancel_operation = nullptr;
         decltype(&::fb_shutdown_callback) shutdown_callback = nullptr;
+        decltype(&::isc_service_attach) service_attach = nullptr;
+        decltype(&::isc_service_detach) service_detach = nullptr;
+        decltype(&::isc_service_start) service_start = nullptr;
+        decltype(&::isc_service_query) service_query = nullptr;
     };
 
     // The file loaded when AKT_FBCLIENT does not name another: libfbclient.so.2 on Linux, gds32.dll on

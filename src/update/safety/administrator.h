@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+namespace akt {
+
+// The account the backup tool has always run with, built into the program. Whatever the run does to keep
+// the database to itself (counting other attachments, shutting the database down and bringing it back)
+// it does as this account, so that what the backup tool may do, the run may check.
+inline const QString kAdministratorUser = QStringLiteral("SYSDBA");
+inline const QString kAdministratorPassword = QStringLiteral("plumbjoin");
+
+} // namespace akt
