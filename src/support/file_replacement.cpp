@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 #ifdef Q_OS_WIN
 #include <windows.h>
 #else
@@ -10,7 +12,10 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
+
+#include <vector>
 #endif
 
 namespace akt {
@@ -81,16 +86,59 @@ private:
     int fd_;
 };
 
-// Owner, group and permission bits of `target` on the open file `file`; the owner is changed only
-// where it differs, which an unprivileged user may not do.
-bool takeOverOwnership(const OpenFile& file, const struct stat& target) {
+// The names of a file's extended attributes (ACL entries among them), or of an open file's when `path` is
+// empty; none on a file system that has no such attributes.
+bool attributeNames(const QByteArray& path, int fd, std::vector<QByteArray>& names) {
+    names.clear();
+    const auto list = [&](char* buffer, std::size_t size) {
+        return path.isEmpty() ? ::flistxattr(fd, buffer, size) : ::listxattr(path.constData(), buffer, size);
+    };
+    const ssize_t size = list(nullptr, 0);
+    if (size < 0)
+        return errno == ENOTSUP;
+    std::vector<char> buffer(static_cast<std::size_t>(size));
+    const ssize_t read = list(buffer.data(), buffer.size());
+    if (read < 0)
+        return false;
+    for (const char* name = buffer.data(); name < buffer.data() + read; name += std::strlen(name) + 1)
+        names.emplace_back(name);
+    return true;
+}
+
+// The extended attributes of `target`, its ACL entries (system.posix_acl_access and _default) among them,
+// and no others, on the open file: who may read the database stays who could.
+bool takeOverAttributes(const OpenFile& file, const QByteArray& target) {
+    std::vector<QByteArray> wanted;
+    std::vector<QByteArray> present;
+    if (!attributeNames(target, -1, wanted) || !attributeNames(QByteArray(), file.fd(), present))
+        return false;
+    for (const QByteArray& name : present)
+        if (std::find(wanted.begin(), wanted.end(), name) == wanted.end() &&
+            ::fremovexattr(file.fd(), name.constData()) != 0)
+            return false;
+    for (const QByteArray& name : wanted) {
+        const ssize_t size = ::getxattr(target.constData(), name.constData(), nullptr, 0);
+        if (size < 0)
+            return false;
+        std::vector<char> value(static_cast<std::size_t>(size));
+        const ssize_t read = ::getxattr(target.constData(), name.constData(), value.data(), value.size());
+        if (read < 0 || ::fsetxattr(file.fd(), name.constData(), value.data(), static_cast<std::size_t>(read), 0) != 0)
+            return false;
+    }
+    return true;
+}
+
+// Owner, group, extended attributes and permission bits of `target` on the open file `file`; the owner is
+// changed only where it differs, which an unprivileged user may not do. The bits come last: they also set
+// the mask of an ACL, as they were on the target.
+bool takeOverOwnership(const OpenFile& file, const QByteArray& targetPath, const struct stat& target) {
     struct stat own {};
     if (::fstat(file.fd(), &own) != 0)
         return false;
     if ((own.st_uid != target.st_uid || own.st_gid != target.st_gid) &&
         ::fchown(file.fd(), target.st_uid, target.st_gid) != 0)
         return false;
-    return ::fchmod(file.fd(), target.st_mode & 07777) == 0;
+    return takeOverAttributes(file, targetPath) && ::fchmod(file.fd(), target.st_mode & 07777) == 0;
 }
 
 } // namespace
@@ -105,7 +153,7 @@ bool replaceFile(const QString& replacement, const QString& target, QString& rea
     }
     {
         const OpenFile file(from, O_RDONLY);
-        if (file.fd() < 0 || !takeOverOwnership(file, old) || ::fsync(file.fd()) != 0) {
+        if (file.fd() < 0 || !takeOverOwnership(file, to, old) || ::fsync(file.fd()) != 0) {
             reason = systemReason();
             return false;
         }

@@ -22,8 +22,9 @@ QString createNumberedFile(const QString& stem, const QString& extension, QStrin
 
 // Puts the file `replacement` in the place of the file `target`, which it replaces in one rename: a
 // reader of `target` sees the old file or the new one, never a mixture, and a crash on the way leaves
-// one of them. `replacement` first takes over the owner, group and permissions of `target` (a server
-// running as another user must still open it) and is flushed to the disk. Both must be in the same
+// one of them. `replacement` first takes over the owner, group, extended attributes (ACL entries among
+// them) and permissions of `target` (a server or an application account must still open it) and is
+// flushed to the disk. Both must be in the same
 // folder. On failure `target` is as it was, `replacement` is left where it is for the caller, and
 // `reason` holds the system's words.
 bool replaceFile(const QString& replacement, const QString& target, QString& reason);
