@@ -15,6 +15,8 @@ packages=(
     fonts-freefont-ttf
     # Qt's own texts in Polish (qtbase_pl.qm): the file dialog, the buttons of the standard dialogs.
     qt6-translations-l10n
+    # ACL entries and extended attributes a replaced database file keeps, set and read by the tests.
+    acl attr
 )
 
 missing=()

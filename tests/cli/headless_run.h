@@ -1,0 +1,162 @@
+#pragma once
+
+// The real executable, started by an administrator or a scheduler without a display, updating databases
+// through the server on 127.0.0.1 with the real backup tool: the fixture makes the databases and reads
+// them, the backups, log.txt, historia/ and the report back.
+#include "tests/common/firebird_test_support.h"
+#include "tests/common/qstring_printer.h"
+#include "tests/common/recording_ui.h"
+#include "update/database/single_integer_query.h"
+#include "update/firebird/connection.h"
+#include "update/firebird/sql_execution.h"
+#include "update/firebird/transaction.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QStringDecoder>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace akt::test {
+
+inline const QString kServer = QStringLiteral("127.0.0.1");
+
+struct Outcome {
+    int exitCode = -1;
+    QStringList out; // standard output's lines
+    QString errors;  // standard error
+    qint64 milliseconds = 0;
+};
+
+class HeadlessRun : public testing::Test {
+protected:
+    void SetUp() override {
+        AKT_REQUIRE_TEST_SERVER();
+        ASSERT_TRUE(folder.isValid());
+        ASSERT_TRUE(data.isValid());
+        program = folder.filePath("aktualizacja");
+        ASSERT_TRUE(QFile::copy(AKT_PROGRAM, program));
+        ASSERT_TRUE(QFile::setPermissions(program, QFile::permissions(AKT_PROGRAM)));
+        script("DBSRC/3/10_TRZY.SQL", "UPDATE t_program SET dbver = 33;\n");
+        script("DBSRC/5/10_PIEC.SQL", "UPDATE t_program SET dbver = 55;\n");
+        script("DBSRC/ADR/20_ADR.SQL", "INSERT INTO t_log VALUES ('ADR');\n");
+        script("DBSRC/30_WSPOLNY.SQL", "INSERT INTO t_log VALUES ('WSPOLNY');\nCOMMIT;\n");
+    }
+
+    QString path(const QString& name) const { return data.filePath(name); }
+
+    void script(const QString& relativePath, QByteArray text) {
+        const QString file = folder.filePath(relativePath);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(file).absolutePath()));
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(text.replace("\n", "\r\n"));
+    }
+
+    // A database made by the server with t_program at `version` and an empty t_log.
+    void createVersioned(const QString& file, int version, const QStringList& more = {}) {
+        Connection database(testClientLibrary());
+        database.setTarget(Connection::targetFor(kServer, file));
+        database.parameterLines() = {"USER 'SYSDBA'", "PASSWORD '" + kAdminPassword + "'", "PAGE_SIZE 4096",
+                                     "DEFAULT CHARACTER SET WIN1250"};
+        database.createDatabase();
+        const QStringList statements =
+            QStringList{"CREATE TABLE t_program (dbver INTEGER)", "CREATE TABLE t_log (s VARCHAR(20))",
+                        QStringLiteral("INSERT INTO t_program VALUES (%1)").arg(version)} +
+            more;
+        for (const QString& statement : statements) {
+            executeImmediate(database.defaultTransaction(), statement.toLatin1());
+            database.defaultTransaction().commit();
+        }
+        database.disconnect();
+    }
+
+    int queryInt(const QString& file, const QByteArray& query) {
+        Connection database(testClientLibrary());
+        database.setTarget(Connection::targetFor(kServer, file));
+        database.parameterLines() << "user_name=SYSDBA"
+                                  << "password=" + kAdminPassword;
+        RecordingUi quiet;
+        const int value = ExecuteIBQwithINT(quiet, database, query);
+        database.disconnect();
+        return value;
+    }
+
+    void start(QProcess& process, const QStringList& arguments) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            env.remove(name);
+        process.setProcessEnvironment(env);
+        process.setWorkingDirectory(folder.path());
+        process.start(program, arguments);
+    }
+
+    Outcome finish(QProcess& process, const QElapsedTimer& clock) {
+        EXPECT_TRUE(process.waitForFinished(120000)) << "the program did not end";
+        Outcome outcome;
+        outcome.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        outcome.out = QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        outcome.errors = QString::fromUtf8(process.readAllStandardError());
+        outcome.milliseconds = clock.elapsed();
+        return outcome;
+    }
+
+    Outcome run(const QStringList& arguments) {
+        QProcess process;
+        QElapsedTimer clock;
+        clock.start();
+        start(process, arguments);
+        return finish(process, clock);
+    }
+
+    Outcome update(const QString& database, const QStringList& options = {}) {
+        return run(QStringList{"--update"} + options + QStringList{kServer, database, "SYSDBA", kAdminPassword});
+    }
+
+    QByteArray fileBytes(const QString& name) const {
+        QFile file(folder.filePath(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // log.txt's lines, decoded.
+    QStringList runLog() const {
+        QStringDecoder decoder("windows-1250");
+        QString text = decoder(fileBytes("log.txt"));
+        EXPECT_TRUE(text.isEmpty() || text.endsWith("\r\n"));
+        text.chop(2);
+        return text.isEmpty() ? QStringList() : text.split("\r\n");
+    }
+
+    QStringList backups() const { return QDir(folder.path()).entryList({"Kopia_*"}, QDir::Files, QDir::Name); }
+    QStringList history() const { return QDir(folder.filePath("historia")).entryList(QDir::Files, QDir::Name); }
+
+    // Whether a backup restores, with the real tool, to a database at `version` with `rows` in t_log.
+    bool restoresTo(const QString& backup, int version, int rows) {
+        const QString check = path("sprawdzenie.fdb");
+        QFile::remove(check);
+        QProcess gbak;
+        gbak.start(QStandardPaths::findExecutable("gbak"),
+                   {"-c", "-user", "SYSDBA", "-pas", kAdminPassword, folder.filePath(backup), check});
+        gbak.waitForFinished(120000);
+        const bool restored = gbak.exitCode() == 0 && queryInt(check, "select dbver from t_program") == version &&
+                              queryInt(check, "select count(*) from t_log") == rows;
+        QFile::remove(check);
+        return restored;
+    }
+
+    QTemporaryDir folder;
+    QTemporaryDir data;
+    QString program;
+};
+
+} // namespace akt::test
