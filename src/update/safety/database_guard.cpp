@@ -24,10 +24,13 @@ constexpr std::chrono::milliseconds kCloseWait(10000);
 constexpr std::chrono::milliseconds kLookEvery(2);
 constexpr int kLooksBetweenAsks = 25;
 
-// The backup tool starts one transaction of its own. Through a server its attachment costs the server one
-// more; opening the file itself, it costs none.
-constexpr std::uint32_t kToolTransactionsOpeningFile = 1;
-constexpr std::uint32_t kToolTransactionsThroughServer = 2;
+// The attachments the backup tool's session makes, counted on Firebird 3 and 4. Opening the file itself:
+// its own and the two helpers every engine starts when it opens a database (the cache writer and the
+// garbage collector). Through a server, which opens the database for it: five. Transactions are no such
+// measure: an engine starts some of its own, now and then, in the tool's session (garbage collection, a
+// login's mapping read again).
+constexpr std::uint64_t kToolAttachmentsOpeningFile = 3;
+constexpr std::uint64_t kToolAttachmentsThroughServer = 5;
 
 // The one user the backup tool runs as can open the file itself when the file lets it read and write.
 bool fileOpensForTool(const QString& file) {
@@ -87,20 +90,21 @@ bool DatabaseGuard::closeForBackup(const std::function<bool()>& keepWaiting, QSt
     lock_.release();
     if (!header)
         return false;
-    nextBeforeTool_ = header->nextTransaction;
-    highBeforeTool_ = header->transactionHighWords;
+    attachmentBeforeTool_ = header->nextAttachment;
     toolCanOpenFile_ = fileOpensForTool(database_.file);
     holders_ = std::make_unique<FileHolders>(database_.file);
     return true;
 }
 
-std::uint32_t DatabaseGuard::transactionsOfTool() const {
+// Whether the tool opened the file itself, as the kernel's lock table showed while it ran; where it could
+// not be seen, whether the file would have let it.
+std::uint64_t DatabaseGuard::attachmentsOfTool() const {
     const QStringList seen = holders_ ? holders_->seen() : QStringList();
     if (seen.contains(QStringLiteral("gbak")))
-        return kToolTransactionsOpeningFile;
+        return kToolAttachmentsOpeningFile;
     if (!seen.isEmpty())
-        return kToolTransactionsThroughServer;
-    return toolCanOpenFile_ ? kToolTransactionsOpeningFile : kToolTransactionsThroughServer;
+        return kToolAttachmentsThroughServer;
+    return toolCanOpenFile_ ? kToolAttachmentsOpeningFile : kToolAttachmentsThroughServer;
 }
 
 bool DatabaseGuard::lockAfterBackup(const std::function<bool()>& keepWaiting, QString& why) {
@@ -111,16 +115,15 @@ bool DatabaseGuard::lockAfterBackup(const std::function<bool()>& keepWaiting, QS
     const std::optional<DatabaseHeader> header = readHeader(why);
     if (!header)
         return false;
-    const std::uint32_t expected = nextBeforeTool_ + transactionsOfTool();
-    if (header->nextTransaction == expected && header->transactionHighWords == highBeforeTool_)
+    const std::uint64_t made = header->nextAttachment - attachmentBeforeTool_;
+    const std::uint64_t tool = attachmentsOfTool();
+    if (made == tool)
         return true;
-    why = QStringLiteral("Po kopii bezpieczeństwa w bazie danych rozpoczęto transakcje, których kopia może nie "
-                         "zawierać (następna transakcja przed kopią: %1, oczekiwana po kopii: %2, jest: %3), więc "
-                         "odtworzenie z kopii mogłoby je zgubić. Spróbuj ponownie, gdy nikt nie będzie łączył się z "
-                         "bazą")
-              .arg(nextBeforeTool_)
-              .arg(expected)
-              .arg(header->nextTransaction) +
+    why = QStringLiteral("Podczas kopii bezpieczeństwa lub tuż po niej z bazą danych łączył się jeszcze ktoś poza "
+                         "programem gbak (połączeń: %1, samego programu gbak: %2), a kopia mogłaby nie zawierać jego "
+                         "zmian. Spróbuj ponownie, gdy nikt nie będzie łączył się z bazą")
+              .arg(made)
+              .arg(tool) +
           kUnchanged;
     return false;
 }

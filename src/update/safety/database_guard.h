@@ -23,8 +23,8 @@ class LongCalls;
 //      linger ends), then lets one administrator's attachment back in (single): the backup tool's.
 //   2. the backup tool backs the database up.
 //   3. lockAfterBackup: the run locks the file as the engines do, so that no server and no embedded engine
-//      can open it any more, and proves from the file's header that nobody started a transaction after
-//      the backup tool's own: the one moment between the tool's end and the lock is covered too.
+//      can open it any more, and proves from the file's header that nobody attached but the backup tool:
+//      the one moment between the tool's end and the lock is covered too.
 //   4. the restored file replaces the database (replaced()).
 // The way back after a failed update (a restore without a backup) takes closeAndLock instead of 1 to 3.
 // Destroying the guard gives the database back as giveBack() does, dropping its errors; call giveBack()
@@ -64,7 +64,7 @@ private:
     bool shutDown(ShutdownMode mode, QString& why);
     bool lockFile(const std::function<bool()>& keepWaiting, QString& why);
     std::optional<DatabaseHeader> readHeader(QString& why) const;
-    std::uint32_t transactionsOfTool() const;
+    std::uint64_t attachmentsOfTool() const;
 
     const ClientLibrary& library_;
     LongCalls* calls_;
@@ -72,9 +72,8 @@ private:
     ExclusiveFileLock lock_;
     bool shutDown_ = false;
     bool replaced_ = false;
-    // The file's counter when the backup tool started; who held the file while the tool ran.
-    std::uint32_t nextBeforeTool_ = 0;
-    std::uint64_t highBeforeTool_ = 0;
+    // The file's attachment counter when the backup tool started; who held the file while the tool ran.
+    std::uint64_t attachmentBeforeTool_ = 0;
     bool toolCanOpenFile_ = false;
     std::unique_ptr<FileHolders> holders_;
 };

@@ -13,6 +13,8 @@ constexpr int kPageSize = 16;
 constexpr int kOdsVersion = 18;
 constexpr int kNextTransaction = 36;
 constexpr int kCreationDate = 44;
+constexpr int kNextAttachment = 52;
+constexpr int kAttachmentHighWord = 116;
 // The high words of the four transaction counters, the next one's among them.
 constexpr int kTransactionHighWords = 120;
 constexpr int kBytesRead = 128;
@@ -41,6 +43,8 @@ std::optional<DatabaseHeader> parseDatabaseHeader(const QByteArray& bytes) {
     header.transactionHighWords = at<std::uint64_t>(bytes, kTransactionHighWords);
     header.creationDay = at<std::int32_t>(bytes, kCreationDate);
     header.creationTime = at<std::uint32_t>(bytes, kCreationDate + 4);
+    header.nextAttachment = (std::uint64_t(at<std::uint32_t>(bytes, kAttachmentHighWord)) << 32) |
+                            at<std::uint32_t>(bytes, kNextAttachment);
     return header;
 }
 

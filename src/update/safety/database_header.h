@@ -21,6 +21,9 @@ struct DatabaseHeader {
     // When the database was created (or restored), as the engine stores it: a day and a time of day.
     std::int32_t creationDay = 0;
     std::uint32_t creationTime = 0;
+    // The number the next attachment will get. Every attachment takes one, the engine's own helpers among
+    // them; the file holds the last one once every engine has closed it.
+    std::uint64_t nextAttachment = 0;
 };
 
 // The header of the database file at `path`; nothing when it cannot be read or is not a database's first
