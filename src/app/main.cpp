@@ -6,6 +6,7 @@
 #include "run/aktualizacja_unit.h"
 #include "support/program_folder.h"
 #include "support/termination_signals.h"
+#include "support/worker_thread_calls.h"
 #include "update/firebird/client_library.h"
 #include "window/main_window.h"
 #include "window/polish_qt_texts.h"
@@ -13,10 +14,23 @@
 #include <QApplication>
 #include <QTextStream>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 
 namespace {
+
+// A connection nobody waits for any more (a server that never answered, a program asked to end) holds a
+// thread inside the client library, whose exit handlers would wait for it: the program ends without them,
+// its output written.
+int ended(int exitCode) {
+    if (akt::WorkerThreadCalls::callsLeftRunning() > 0) {
+        std::fflush(nullptr);
+        std::_Exit(exitCode);
+    }
+    return exitCode;
+}
 
 QStringList argumentsOf(int argc, char** argv) {
     QStringList arguments;
@@ -49,7 +63,7 @@ int main(int argc, char** argv) {
     // An update without a person: no window, no display needed.
     if (akt::isUpdateCommand(arguments)) {
         QCoreApplication application(argc, argv);
-        return akt::runUpdateCommand(arguments, akt::programFolder());
+        return ended(akt::runUpdateCommand(arguments, akt::programFolder()));
     }
     switch (akt::chooseStartupPlatform(arguments, environmentVariable)) {
     case akt::StartupPlatform::Display:
@@ -82,5 +96,5 @@ int main(int argc, char** argv) {
     form.FormCreate();
     window.show();
     application.exec();
-    return form.exitCode();
+    return ended(form.exitCode());
 }

@@ -9,8 +9,8 @@
 
 namespace akt {
 
-ConsoleView::ConsoleView(QTextStream& out, QTextStream& errors, QString databaseToPick, bool returnToBackup)
-    : out_(out), errors_(errors), databaseToPick_(std::move(databaseToPick)), returnToBackup_(returnToBackup) {}
+ConsoleView::ConsoleView(QTextStream& out, QTextStream& errors, QString databaseToPick, Answers answers)
+    : out_(out), errors_(errors), databaseToPick_(std::move(databaseToPick)), answers_(answers) {}
 
 void ConsoleView::appendLog(const QString& text) {
     for (const QString& line : LogLines::split(text)) {
@@ -51,9 +51,11 @@ void ConsoleView::saveLog(const QString& fileName) const {
     log.save(fileName);
 }
 
-bool ConsoleView::askYesNo(const QString& text) {
-    errors_ << ownApplicationTitle() << ": " << text << (returnToBackup_ ? " (tak)" : " (nie)") << Qt::endl;
-    return returnToBackup_;
+bool ConsoleView::askYesNo(const QString& text, Question about) {
+    const bool yes = (about == Question::ReturnToBackup && answers_.returnToBackup) ||
+                     (about == Question::GoOnAfterUnfinishedRun && answers_.goOnAfterUnfinishedRun);
+    errors_ << ownApplicationTitle() << ": " << text << (yes ? " (tak)" : " (nie)") << Qt::endl;
+    return yes;
 }
 
 void ConsoleView::message(const QString& caption, const QString& text) {

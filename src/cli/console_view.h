@@ -13,15 +13,20 @@ namespace akt {
 
 // The run's view without a window, for the commands that update without a person: every log line
 // goes to standard output as it is appended, every message to standard error, captioned as the
-// window would caption it. The file dialog picks the database given at the start, and the one
-// question a run asks without a click, whether to return to the backup after a failed update, gets
-// the answer given at the start.
+// window would caption it. The file dialog picks the database given at the start, and the questions a
+// run asks without a click (whether to return to the backup after a failed update, whether to go on where
+// an earlier run on the database was killed) get the answers given at the start.
 //
 // The log box is never emptied: log.txt and the run's history hold every line the command printed,
 // the choice of the database included.
 class ConsoleView final : public QObject, public MainWindowView {
 public:
-    ConsoleView(QTextStream& out, QTextStream& errors, QString databaseToPick, bool returnToBackup);
+    // The answers given at the start, Yes where true; any other question is answered No.
+    struct Answers {
+        bool returnToBackup = false;
+        bool goOnAfterUnfinishedRun = false;
+    };
+    ConsoleView(QTextStream& out, QTextStream& errors, QString databaseToPick, Answers answers);
 
     // UserInterface
     void appendLog(const QString& text) override;
@@ -57,7 +62,7 @@ public:
     bool timerEnabled() const override { return false; }
     bool executeOpenDialog() override { return true; }
     QString openDialogFileName() const override { return databaseToPick_; }
-    bool askYesNo(const QString& text) override;
+    bool askYesNo(const QString& text, Question about) override;
     void closeWindow() override {}
     bool unattended() const override { return true; }
 
@@ -70,7 +75,7 @@ private:
     QTextStream& out_;
     QTextStream& errors_;
     const QString databaseToPick_;
-    const bool returnToBackup_;
+    const Answers answers_;
     QStringList lines_;
     ProgressValue progress_;
     ScriptList scripts_;

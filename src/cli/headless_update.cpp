@@ -32,7 +32,7 @@ int HeadlessUpdater::update(const UpdateCommand& command, const QString& serwer,
     report = UpdateReport{};
     report.database = baza;
     report.server = serwer;
-    ConsoleView view(out_, errors_, baza, command.returnOnFailure);
+    ConsoleView view(out_, errors_, baza, {command.returnOnFailure, command.continueInterrupted});
     TFRM_aktualizacja form(view, programFolder_, {serwer, baza, command.user, command.pass, kUpdateMode}, library_);
     ReportObserver observer(report);
     form.setObserver(&observer);
@@ -62,14 +62,20 @@ int HeadlessUpdater::pickAndStart(const UpdateCommand& command, ConsoleView& vie
     form.FormShow();
     form.cxtxtNowaBazaPropertiesButtonClick();
     const TFRM_aktualizacja::Pick& pick = form.lastPick();
-    if (!pick.connected)
+    if (!pick.connected) {
+        form.saveLogOfRunThatNeverStarted();
         return 3;
+    }
     report.versionBefore = pick.version;
     if (!pick.accepted) {
         // The window shows the refusal as a message; here it also belongs in what the log shows.
         view.appendLog(kRefusal);
-        // A version that could not be read is a failure, not a database the scripts have already passed.
-        return pick.version < 0 ? 3 : kRefusedVersion;
+        // A version that could not be read is a failure, not a database the scripts have already passed;
+        // a refused version leaves everything, the logs included, as it was.
+        if (pick.version >= 0)
+            return kRefusedVersion;
+        form.saveLogOfRunThatNeverStarted();
+        return 3;
     }
     report.listScripts(view.scriptList());
     if (command.dryRun)
@@ -94,7 +100,7 @@ int HeadlessUpdater::dryRun(ConsoleView& view, TFRM_aktualizacja& form) {
     const int others = form.otherAttachmentsCounted();
     out_ << "Inne połączenia z bazą: " << (others < 0 ? QStringLiteral("nieznane") : QString::number(others))
          << Qt::endl;
-    const QString database = QFileInfo(view.openDialogFileName()).canonicalFilePath();
+    const QString database = form.servedFile();
     if (!database.isEmpty()) {
         for (const RoomShortage& place : backupRoomNeeds(programFolder_, database))
             out_ << "Miejsce na kopię bezpieczeństwa i odtworzenie na dysku " << place.place << ": potrzeba "

@@ -17,6 +17,8 @@ bool takeOptions(QStringList& rest, UpdateCommand& command, QString& error) {
             command.dryRun = true;
         } else if (option == QStringLiteral("--return-on-failure")) {
             command.returnOnFailure = true;
+        } else if (option == QStringLiteral("--continue-interrupted")) {
+            command.continueInterrupted = true;
         } else if (option == QStringLiteral("--report") && !rest.isEmpty()) {
             command.reportFile = rest.takeFirst();
         } else {

@@ -8,8 +8,8 @@
 namespace akt {
 
 // An update without a person, as the command line asks for it:
-//   --update [--dry-run] [--return-on-failure] [--report FILE] SERVER DATABASE USER PASSWORD
-//   --update-list FILE [--return-on-failure] [--report FILE] USER PASSWORD
+//   --update [--dry-run] [--return-on-failure] [--continue-interrupted] [--report FILE] SERVER DATABASE USER PASSWORD
+//   --update-list FILE [--return-on-failure] [--continue-interrupted] [--report FILE] USER PASSWORD
 // Options stand before the positional arguments, so a password may start with "--".
 struct UpdateCommand {
     enum class Kind { One, List };
@@ -22,6 +22,8 @@ struct UpdateCommand {
     QString listFile;             // --update-list
     QString user;
     QString pass;
+    // go on where the last recorded run on the database did not end (it was killed); refused otherwise
+    bool continueInterrupted = false;
 };
 
 // Whether the arguments (without the program name) ask for one of these commands: nothing when they

@@ -18,17 +18,40 @@
 namespace akt {
 namespace {
 
-// The report is written also when the run was cut short; a report that cannot be written is said,
-// and the update's own code stands.
-void writeReport(const QString& fileName, const QJsonDocument& document, QTextStream& errors) {
+// The report is written also when the run was cut short; a report that cannot be written at the end is
+// said, and the update's own code stands.
+bool writeReport(const QString& fileName, const QJsonDocument& document, QTextStream& errors) {
     if (fileName.isEmpty())
-        return;
+        return true;
     QString reason;
-    if (!writeJsonFile(fileName, document, reason))
-        errors << "Nie zapisano raportu " << fileName << ": " << reason << Qt::endl;
+    if (writeJsonFile(fileName, document, reason))
+        return true;
+    errors << "Nie zapisano raportu " << fileName << ": " << reason << Qt::endl;
+    return false;
+}
+
+// Before anything is touched the report file is made, saying that the run has not ended (exit code 3, cut
+// short): a report that cannot be written is found before the update, not after it, and a run that is
+// killed leaves no earlier night's report behind saying 0.
+bool startReport(const QString& fileName, const QJsonDocument& document, QTextStream& errors) {
+    if (writeReport(fileName, document, errors))
+        return true;
+    errors << "Raport nie może zostać zapisany - aktualizacja nie została rozpoczęta." << Qt::endl;
+    return false;
+}
+
+UpdateReport unfinishedReport(const QString& serwer, const QString& baza) {
+    UpdateReport report;
+    report.database = baza;
+    report.server = serwer;
+    report.exitCode = 3;
+    return report;
 }
 
 int updateOne(HeadlessUpdater& updater, const UpdateCommand& command, QTextStream& errors) {
+    if (!startReport(command.reportFile, QJsonDocument(unfinishedReport(command.serwer, command.baza).toJson()),
+                     errors))
+        return 3;
     UpdateReport report;
     const int code = updater.update(command, command.serwer, command.baza, report);
     writeReport(command.reportFile, QJsonDocument(report.toJson()), errors);
@@ -48,6 +71,11 @@ int updateList(HeadlessUpdater& updater, const UpdateCommand& command, QTextStre
         errors << "Nie można odczytać listy baz danych " << command.listFile << ": " << error << Qt::endl;
         return 3;
     }
+    QJsonArray unfinished;
+    for (const ListedDatabase& database : *databases)
+        unfinished.append(unfinishedReport(database.serwer, database.baza).toJson());
+    if (!startReport(command.reportFile, QJsonDocument(unfinished), errors))
+        return 3;
     QJsonArray reports;
     std::vector<SummaryLine> summary;
     int worst = 0;

@@ -48,6 +48,8 @@ void TFRM_aktualizacja::cancelCallWhenEnding() {
         endingSince_.invalidate();
         return;
     }
+    // An attachment the server does not answer holds nothing to roll back: its wait ends at once.
+    engineCalls_.giveUpWaiting();
     if (!endingSince_.isValid()) {
         endingSince_.start();
         return;

@@ -92,11 +92,17 @@ public:
     };
     const Pick& lastPick() const { return pick_; }
 
+    // A run that ended before its first step (the database could not be connected, its version not read):
+    // its log is saved as log.txt and in historia/ as any run's, so that neither shows an earlier run.
+    void saveLogOfRunThatNeverStarted();
+
     // What Start checks before the backup, without taking it: true when the run would go on to the
     // backup; a refusal is logged and shown as Start shows it. The database must have been picked.
     bool checkBeforeBackup();
     // How many other attachments the last check counted; -1 when it could not count them.
     int otherAttachmentsCounted() const { return otherAttachments_; }
+    // The database's file as its server named it in the last check; empty when the check did not get there.
+    QString servedFile() const { return served_ ? served_->file : QString(); }
 
     // Told of the run's facts; null for none. Must outlive the runs it observes.
     void setObserver(RunObserver* observer) { observer_ = observer ? observer : &noObserver_; }
@@ -151,6 +157,9 @@ private:
     bool restore(const QString& backupTool, DatabaseGuard& guard);
     bool restoreOver(const QString& backupTool, DatabaseGuard& guard, QString& failure);
     bool servesRestoredFile();
+    bool goOnAfterUnfinishedRun();
+    void bringBackOnline(const QString& target, const QString& file);
+    void removeDeadRestores(const QString& database);
     void refuseScripts(const QString& text);
     // What the backup tool is doing, while it works; Close asks whether to stop it.
     enum class BackupStep { None, Backup, Restore };
@@ -162,12 +171,15 @@ private:
     // log.txt and the run's file in historia/, both from the log box. Throws FileError like saveLog.
     void saveLogFiles();
     void beginRecord();
+    RunOutcome endScripts(bool interrupted);
+    void letGoOfDatabase();
     void commitRemainingWork();
     void rollBackInterruptedWork();
     static void rollBackQuietly(Transaction& transaction);
     void endCutShort();
     void saveRunLog();
-    void handleRunError(const QString& message);
+    RunOutcome handleRunError(const QString& message);
+    void sayPartlyUpdated();
     void endRun(RunOutcome outcome, bool startWasEnabled);
     QString runLogFile() const;
     void cancelCallWhenEnding();
@@ -185,6 +197,8 @@ private:
     RunOutcome outcome_ = RunOutcome::None;
     // A script of the current run that did not run to its end: failed, unreadable or skipped.
     bool scriptStoppedEarly_ = false;
+    // The scripts have begun and their end has not been reached: a failure now is a failed update.
+    bool scriptsBegun_ = false;
     BackupStep backupStep_ = BackupStep::None;
     Pick pick_;
     int otherAttachments_ = -1;

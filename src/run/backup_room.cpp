@@ -37,6 +37,14 @@ std::optional<RoomShortage> missingBackupRoom(const QString& programFolder, cons
     return std::nullopt;
 }
 
+std::optional<RoomShortage> missingRestoreRoom(const QString& databaseFile) {
+    const RoomShortage place =
+        need(QStorageInfo(QFileInfo(databaseFile).absolutePath()), QFileInfo(databaseFile).size());
+    if (place.available < place.needed)
+        return place;
+    return std::nullopt;
+}
+
 QString roomShortageText(const RoomShortage& shortage) {
     return QStringLiteral("Za mało miejsca na dysku %1 na kopię bezpieczeństwa i odtworzenie bazy danych: potrzeba "
                           "%2, wolne %3 - baza danych nie została zmieniona.")

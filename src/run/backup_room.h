@@ -24,6 +24,10 @@ QList<RoomShortage> backupRoomNeeds(const QString& programFolder, const QString&
 // when they share it. The first file system that falls short, or nothing when both fit.
 std::optional<RoomShortage> missingBackupRoom(const QString& programFolder, const QString& databaseFile);
 
+// Whether the restore's new file, as large as the database file, fits beside it: the way back after a
+// failed update, which takes no new backup. The shortage, or nothing.
+std::optional<RoomShortage> missingRestoreRoom(const QString& databaseFile);
+
 // "Za mało miejsca na dysku ..." with the sizes in megabytes.
 QString roomShortageText(const RoomShortage& shortage);
 

@@ -6,6 +6,7 @@
 #include "run/backup_room.h"
 #include "run/backup_tool.h"
 #include "support/error_text.h"
+#include "support/exclusive_file_lock.h"
 #include "support/file_replacement.h"
 #include "update/database/database_facts.h"
 #include "update/database/database_session.h"
@@ -13,8 +14,10 @@
 #include "update/safety/database_guard.h"
 #include "update/safety/database_refusals.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 
 namespace akt {
 namespace {
@@ -57,6 +60,15 @@ bool TFRM_aktualizacja::readyForBackup(const RunValues& run) {
             return false;
         }
     }
+    // The backup goes into the program folder: one that takes no file is found before anything is touched.
+    QTemporaryFile probe(programFolder + QStringLiteral("aktualizacja-XXXXXX.tmp"));
+    if (!probe.open()) {
+        refuseBackup(QStringLiteral("Nie można utworzyć pliku kopii bezpieczeństwa w folderze programu (") +
+                     probe.errorString() + QLatin1Char(')') + kUnchanged);
+        return false;
+    }
+    probe.remove();
+    removeDeadRestores(database);
     if (const std::optional<RoomShortage> shortage = missingBackupRoom(programFolder, database)) {
         refuseBackup(roomShortageText(*shortage));
         return false;
@@ -73,6 +85,29 @@ void TFRM_aktualizacja::refuseLongPath(const QString& database) {
         QStringLiteral("Ścieżka bazy danych jest za długa dla programu gbak (przyjmuje ścieżki do %1 bajtów): ")
             .arg(kBackupToolPathLimit) +
         database + kUnchanged);
+}
+
+// Files a killed restore left beside the database take the room the next restore needs. One is removed
+// when no engine has it open and either the record of a run that no longer lives names it or nobody has
+// written to it for kAbandonedAfterSeconds; any other may still be another run's, and is left and said.
+void TFRM_aktualizacja::removeDeadRestores(const QString& database) {
+    constexpr qint64 kAbandonedAfterSeconds = 600;
+    const QStringList dead = RunRecord::filesOfDeadRestores(programFolder);
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDir folder = QFileInfo(database).absoluteDir();
+    for (const QFileInfo& file : folder.entryInfoList({QStringLiteral("odtw_*.fdb")}, QDir::Files | QDir::Hidden)) {
+        const QString path = file.absoluteFilePath();
+        ExclusiveFileLock probe;
+        const bool open = probe.tryLock(path) != ExclusiveFileLock::Result::Locked;
+        probe.release();
+        const bool abandoned = dead.contains(path) || file.lastModified().secsTo(now) > kAbandonedAfterSeconds;
+        if (!open && abandoned && QFile::remove(path))
+            view.appendLog(QStringLiteral("Usunięto plik niedokończonego odtwarzania z przerwanego przebiegu: ") +
+                           path);
+        else
+            view.appendLog(
+                QStringLiteral("Pozostawiono plik odtwarzania %1: może go jeszcze zapisywać inny przebieg.").arg(path));
+    }
 }
 
 bool TFRM_aktualizacja::checkBeforeBackup() {
@@ -104,13 +139,15 @@ bool TFRM_aktualizacja::backUpAndRestore(const RunValues& run) {
     }
     const auto keepWaiting = [this] { return keepWaitingForDatabase(); };
     DatabaseGuard guard(IBDatabase.library(), &engineCalls_, *served_);
+    // Said before the server is asked: a run killed while it shuts the database down has said how to bring
+    // it back.
+    record_.databaseShutDown(served_->file, DatabaseGuard::onlineByHand(*served_));
     QString why;
     if (!guard.closeForBackup(keepWaiting, why)) {
         refuseBackup(why);
         giveBackDatabase(guard);
         return false;
     }
-    record_.databaseShutDown(DatabaseGuard::onlineByHand(*served_));
     const bool restored = backUpAndRestoreGuarded(guard);
     giveBackDatabase(guard);
     return restored;
@@ -141,16 +178,14 @@ bool TFRM_aktualizacja::backUpAndRestoreGuarded(DatabaseGuard& guard) {
 // The database back for everyone, whichever way the guarded steps ended; a failure to bring it back is said
 // with the way to do it by hand.
 void TFRM_aktualizacja::giveBackDatabase(DatabaseGuard& guard) {
-    const bool wasShutDown = guard.holding();
     const QString failure = guard.giveBack();
-    if (!failure.isEmpty()) {
-        view.appendLog(failure);
-        if (!view.terminating())
-            view.plainMessage(failure);
+    if (failure.isEmpty()) {
+        record_.databaseGivenBack();
         return;
     }
-    if (wasShutDown)
-        record_.databaseGivenBack();
+    view.appendLog(failure);
+    if (!view.terminating())
+        view.plainMessage(failure);
 }
 
 bool TFRM_aktualizacja::backUp(const QString& backupTool, const QString& database) {
@@ -312,7 +347,7 @@ void TFRM_aktualizacja::askToStopBackupTool() {
     const QString question = backupStep_ == BackupStep::Backup
                                  ? QStringLiteral("Przerwać wykonywanie kopii bezpieczeństwa?")
                                  : QStringLiteral("Przerwać odtwarzanie z kopii bezpieczeństwa?");
-    if (!view.askYesNo(question) || backupStep_ == BackupStep::None)
+    if (!view.askYesNo(question, MainWindowView::Question::StopBackupTool) || backupStep_ == BackupStep::None)
         return;
     stopAsked_ = true;
     runner_->requestStop();
@@ -321,7 +356,8 @@ void TFRM_aktualizacja::askToStopBackupTool() {
 // After a failed update the backup of this run is the way back. Asked only after the notice, so a user who
 // answers No is where he always was.
 void TFRM_aktualizacja::offerReturnToBackup() {
-    if (nazwakopii.isEmpty() || !served_ || view.terminating() || !view.askYesNo(kReturnQuestion))
+    if (nazwakopii.isEmpty() || !served_ || view.terminating() ||
+        !view.askYesNo(kReturnQuestion, MainWindowView::Question::ReturnToBackup))
         return;
     stopAsked_ = false;
     view.appendLog(QStringLiteral("Przywracanie bazy danych z kopii bezpieczeństwa: ") + nazwakopii);
@@ -346,14 +382,22 @@ void TFRM_aktualizacja::offerReturnToBackup() {
 // a new file that replaces it.
 bool TFRM_aktualizacja::returnToBackup(QString& failure) {
     DisconnectDatabase(IBDatabase);
+    if (const std::optional<RoomShortage> shortage = missingRestoreRoom(served_->file)) {
+        failure = QStringLiteral("Nie można przywrócić bazy danych z kopii bezpieczeństwa: za mało miejsca na dysku %1 "
+                                 "- potrzeba %2, wolne %3. Baza danych została w stanie po nieudanej aktualizacji. "
+                                 "Kopia bezpieczeństwa: %4")
+                      .arg(shortage->place, megabytes(shortage->needed), megabytes(shortage->available), nazwakopii);
+        view.appendLog(failure);
+        return false;
+    }
     DatabaseGuard guard(IBDatabase.library(), &engineCalls_, *served_);
+    record_.databaseShutDown(served_->file, DatabaseGuard::onlineByHand(*served_));
     if (!guard.closeAndLock([this] { return keepWaitingForDatabase(); }, failure)) {
         failure.replace(kUnchanged, QStringLiteral(" - baza danych nie została przywrócona z kopii."));
         view.appendLog(failure);
         giveBackDatabase(guard);
         return false;
     }
-    record_.databaseShutDown(DatabaseGuard::onlineByHand(*served_));
     const bool returned = restoreOver(locateBackupTool(programFolder), guard, failure);
     giveBackDatabase(guard);
     return returned;

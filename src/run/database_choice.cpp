@@ -6,6 +6,8 @@
 #include "update/catalogue/script_list.h"
 #include "update/database/database_session.h"
 #include "update/database/ods_version.h"
+#include "update/firebird/service_manager.h"
+#include "update/safety/administrator.h"
 
 #include <exception>
 
@@ -24,6 +26,50 @@ std::optional<OdsVersion> odsOf(Connection& database) {
 
 } // namespace
 
+// A run on this database that began and never ended (its program was killed) may have left it half
+// updated, shut down, or with a restore's file beside it. That is said before anything else, with that
+// run's backup, and the person chooses: No leaves everything as it is; Yes goes on, and first brings the
+// database back online when that run left it shut down.
+bool TFRM_aktualizacja::goOnAfterUnfinishedRun() {
+    const QString target = Connection::targetFor(serwer, baza);
+    const std::optional<UnfinishedRun> unfinished = RunRecord::lastUnfinished(programFolder, target, QString());
+    if (!unfinished)
+        return true;
+    QString facts =
+        QStringLiteral("Poprzednia aktualizacja tej bazy danych nie została zakończona - program "
+                       "przerwano (zapis przebiegu: %1). Baza danych może być zaktualizowana tylko "
+                       "częściowo. Kopia bezpieczeństwa sprzed tamtej aktualizacji: %2.")
+            .arg(unfinished->record, unfinished->backup.isEmpty() ? QStringLiteral("brak") : unfinished->backup);
+    if (unfinished->databaseShutDown)
+        facts += QStringLiteral(" Tamten przebieg wyłączył bazę danych (shutdown); dalsza aktualizacja ją włączy.");
+    view.appendLog(facts);
+    if (!view.askYesNo(facts + QStringLiteral("\r\nKontynuować aktualizację?"),
+                       MainWindowView::Question::GoOnAfterUnfinishedRun)) {
+        view.appendLog(QStringLiteral("Aktualizacja nie została rozpoczęta - baza danych nie została zmieniona."));
+        return false;
+    }
+    RunRecord::takeOver(*unfinished, clock_->now());
+    if (unfinished->databaseShutDown && !unfinished->file.isEmpty())
+        bringBackOnline(target, unfinished->file);
+    return true;
+}
+
+// The database a killed run left shut down, online again through its server's service manager: the local
+// one, or the local server's when the file is open there. A database somebody already brought back is
+// left as it is.
+void TFRM_aktualizacja::bringBackOnline(const QString& target, const QString& file) {
+    for (const bool throughServer : {false, true}) {
+        try {
+            ServiceManager services(IBDatabase.library(), &engineCalls_, serviceTargetFor(target, throughServer),
+                                    kAdministratorUser, kAdministratorPassword);
+            services.bringOnline(file);
+            view.appendLog(QStringLiteral("Baza danych wyłączona przez przerwany przebieg została włączona."));
+            return;
+        } catch (const std::exception&) {
+        }
+    }
+}
+
 void TFRM_aktualizacja::cxtxtNowaBazaPropertiesButtonClick() {
     // The list must not be rebuilt under a running loop.
     if (running())
@@ -35,6 +81,10 @@ void TFRM_aktualizacja::cxtxtNowaBazaPropertiesButtonClick() {
     pick_ = Pick{true, false, -1, false};
 
     pickedOds_.reset();
+    if (!goOnAfterUnfinishedRun()) {
+        view.setStartEnabled(false);
+        return;
+    }
     bool connected = false;
     try {
         connected = ConnectDatabase(IBDatabase, view, serwer, baza, user, pass);

@@ -29,6 +29,7 @@ void TFRM_aktualizacja::aktualizuj(const QString& serwer, const QString& baza, c
         return;
     outcome_ = RunOutcome::Running;
     scriptStoppedEarly_ = false;
+    scriptsBegun_ = false;
     stopAsked_ = false;
     const bool startWasEnabled = view.startEnabled();
     // Start and the path box's button stay off for the run: the loop walks the list as it was when
@@ -48,9 +49,9 @@ void TFRM_aktualizacja::aktualizuj(const QString& serwer, const QString& baza, c
     try {
         outcome = runSteps(run);
     } catch (const std::exception& error) {
-        handleRunError(errorText(error));
+        outcome = handleRunError(errorText(error));
     } catch (...) {
-        handleRunError(QStringLiteral("Nieznany błąd"));
+        outcome = handleRunError(QStringLiteral("Nieznany błąd"));
     }
     endRun(outcome, startWasEnabled);
     record_.end();
@@ -71,21 +72,46 @@ RunOutcome TFRM_aktualizacja::runSteps(const RunValues& run) {
     ScriptList& list = view.scriptList();
     const int count = list.count();
     bool interrupted = false;
+    scriptsBegun_ = true;
     for (int index = 0; index < count && !interrupted; ++index) {
         runScript(index, list.entry(index));
         interrupted = view.terminating();
     }
+    return endScripts(interrupted);
+}
 
+// What the scripts left open is committed (rolled back when the program is asked to end) and the database
+// let go. From the first script on, whatever fails is a failed update: the database may hold part of it,
+// and the log names the backup taken before it.
+RunOutcome TFRM_aktualizacja::endScripts(bool interrupted) {
+    scriptsBegun_ = false;
     if (interrupted)
         rollBackInterruptedWork();
     else
         commitRemainingWork();
-    DisconnectDatabase(IBDatabase);
+    letGoOfDatabase();
     view.appendLog(QStringLiteral("Baza odłączona"));
+    if (stop || interrupted)
+        sayPartlyUpdated();
     saveLogFiles();
     if (interrupted)
         return RunOutcome::CutShort;
     return scriptStoppedEarly_ ? RunOutcome::ScriptStopped : RunOutcome::Complete;
+}
+
+// A disconnect the engine refuses (a transaction it can neither commit nor roll back, on a full disk) cuts
+// the connection, and the server rolls back what it held: a failed step like a failed statement.
+void TFRM_aktualizacja::letGoOfDatabase() {
+    try {
+        DisconnectDatabase(IBDatabase);
+    } catch (const DatabaseError& error) {
+        stop = true;
+        scriptStoppedEarly_ = true;
+        view.appendLog(QStringLiteral("Nie udało się odłączyć od bazy danych - połączenie zostało przerwane, a zmiany "
+                                      "jeszcze niezatwierdzone wycofane:"));
+        view.appendLog(errorText(error));
+        view.setLogRed();
+    }
 }
 
 // Disconnecting would commit what the last scripts left open, but it cannot say when that fails: the
@@ -206,6 +232,12 @@ void TFRM_aktualizacja::saveLogFiles() {
     }
 }
 
+void TFRM_aktualizacja::saveLogOfRunThatNeverStarted() {
+    runStart_ = clock_->now();
+    saveRunLog();
+    record_.end();
+}
+
 // The run's file in historia/ from its first step, so that a run killed on the way leaves a trace; one
 // that cannot be made now is tried again when the log is saved.
 void TFRM_aktualizacja::beginRecord() {
@@ -215,11 +247,23 @@ void TFRM_aktualizacja::beginRecord() {
     }
 }
 
-void TFRM_aktualizacja::handleRunError(const QString& message) {
+// The run's error guard: an error no step handled (a script file that cannot be read, say). Once the
+// scripts have begun the database may hold part of the update, and the log names the backup taken before.
+RunOutcome TFRM_aktualizacja::handleRunError(const QString& message) {
     observer_->runFailed(message);
     view.errorDialog(kRunFailed);
     view.appendLog(message);
+    if (scriptsBegun_)
+        sayPartlyUpdated();
     endCutShort();
+    return RunOutcome::CutShort;
+}
+
+void TFRM_aktualizacja::sayPartlyUpdated() {
+    if (!view.makeDatabaseChecked() && !nazwakopii.isEmpty())
+        view.appendLog(QStringLiteral("Aktualizacja nie została dokończona - baza danych może być zaktualizowana tylko "
+                                      "częściowo. Kopia bezpieczeństwa sprzed aktualizacji: ") +
+                       nazwakopii);
 }
 
 void TFRM_aktualizacja::endRun(RunOutcome outcome, bool startWasEnabled) {

@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <memory>
 #include <utility>
 
 namespace akt {
@@ -46,6 +47,70 @@ void WorkerThreadCalls::run(const std::function<void()>& call) {
     call_ = nullptr;
     if (std::exception_ptr error = std::exchange(error_, nullptr))
         std::rethrow_exception(error);
+}
+
+std::atomic<int> WorkerThreadCalls::leftRunning_{0};
+
+namespace {
+
+// A call left to a thread of its own: the caller and that thread share it, whoever ends last frees it.
+struct DetachedCall {
+    std::function<void()> call;
+    std::mutex mutex;
+    bool done = false;
+    bool givenUp = false;
+    std::exception_ptr error;
+    QAbstractEventDispatcher* caller = nullptr;
+};
+
+} // namespace
+
+bool WorkerThreadCalls::runUnlessGivenUp(std::function<void()> call) {
+    auto shared = std::make_shared<DetachedCall>();
+    shared->call = std::move(call);
+    shared->caller = QAbstractEventDispatcher::instance();
+    givingUp_ = false;
+    std::thread([shared] {
+        std::exception_ptr error;
+        try {
+            shared->call();
+        } catch (...) {
+            error = std::current_exception();
+        }
+        const std::lock_guard<std::mutex> lock(shared->mutex);
+        shared->error = error;
+        shared->done = true;
+        if (shared->caller)
+            shared->caller->wakeUp();
+        if (shared->givenUp)
+            --leftRunning_;
+    }).detach();
+    const auto done = [&] {
+        const std::lock_guard<std::mutex> lock(shared->mutex);
+        return shared->done;
+    };
+    QTimer tick;
+    if (whileWaiting_ && QCoreApplication::instance()) {
+        QObject::connect(&tick, &QTimer::timeout, whileWaiting_);
+        tick.start(kTickMs);
+    }
+    while (!done() && !givingUp_) {
+        if (shared->caller && QCoreApplication::instance())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::ExcludeUserInputEvents);
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    const std::lock_guard<std::mutex> lock(shared->mutex);
+    if (!shared->done) {
+        // Nobody waits any more, and the dispatcher may be gone before the call ends.
+        shared->caller = nullptr;
+        shared->givenUp = true;
+        ++leftRunning_;
+        return false;
+    }
+    if (shared->error)
+        std::rethrow_exception(shared->error);
+    return true;
 }
 
 // Without an event dispatcher on this thread there is nothing to process: the wait is a plain one.

@@ -44,6 +44,14 @@ public:
     WorkerThreadCalls& operator=(const WorkerThreadCalls&) = delete;
 
     void run(const std::function<void()>& call) override;
+    // On a thread of its own, which is left to end by itself when the wait is given up.
+    bool runUnlessGivenUp(std::function<void()> call) override;
+    // From the waiting tick: a call of runUnlessGivenUp stops being waited for (the others are not).
+    void giveUpWaiting() { givingUp_ = true; }
+    // How many calls nobody waits for are still running in this process. The client library's exit
+    // handlers would wait for them, for as long as a silent server keeps them: a program that ends with
+    // any left ends without those handlers.
+    static int callsLeftRunning() { return leftRunning_.load(); }
 
     // Called on the calling thread every kTickMs while it waits beyond kQuietMs; the one place to ask
     // another thread's engine call to give up.
@@ -64,9 +72,11 @@ private:
     std::atomic<bool> handedOver_{false};
     std::atomic<bool> ended_{false};
     bool ending_ = false;
+    bool givingUp_ = false;
     std::exception_ptr error_;
     QAbstractEventDispatcher* caller_ = nullptr; // woken when the call has ended
     std::thread worker_;
+    static std::atomic<int> leftRunning_;
 };
 
 } // namespace akt

@@ -430,7 +430,7 @@ void MainWindow::noticeDialog(const QString& text) {
     showMessage(this, ownApplicationTitle(), text, QMessageBox::NoIcon, false);
 }
 
-bool MainWindow::askYesNo(const QString& text) {
+bool MainWindow::askYesNo(const QString& text, Question) {
     if (withoutDisplay()) {
         QTextStream(stderr) << ownApplicationTitle() << ": " << text << " (nie)" << Qt::endl;
         return false;

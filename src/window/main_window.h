@@ -64,7 +64,7 @@ public:
 
     bool executeOpenDialog() override;
     QString openDialogFileName() const override { return openDialogFileName_; }
-    bool askYesNo(const QString& text) override;
+    bool askYesNo(const QString& text, Question about) override;
     void closeWindow() override;
     bool unattended() const override;
 

@@ -8,9 +8,12 @@
 #include "update/firebird/statement_text.h"
 #include "update/firebird/transaction.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 
 #include <algorithm>
+#include <memory>
+#include <mutex>
 
 namespace akt {
 
@@ -45,19 +48,57 @@ void Connection::remove(Statement* statement) {
     statements_.erase(std::remove(statements_.begin(), statements_.end(), statement), statements_.end());
 }
 
+namespace {
+
+// An attachment being made, shared by the caller and the call, which may outlive the caller's wait: a
+// server that takes the connection and never answers holds the call until the connect timeout.
+struct Attaching {
+    QByteArray name;
+    QByteArray parameters;
+    ISC_STATUS_ARRAY status{};
+    isc_db_handle handle = 0;
+    std::mutex mutex;
+    bool ended = false;
+    bool givenUp = false;
+};
+
+} // namespace
+
 void Connection::connect() {
     if (connected())
         return;
     if (target_.isEmpty())
         throw DatabaseError::databaseNameMissing();
-    const QByteArray parameters = attachmentParameters(parameterLines_);
-    const QByteArray name = QFile::encodeName(target_);
-    ISC_STATUS_ARRAY status;
-    callEngine([&] {
-        library_.api().attach_database(status, short(name.size()), name.constData(), &handle_, short(parameters.size()),
-                                       parameters.constData());
-    });
-    checkStatus(library_, status, handle_);
+    auto attaching = std::make_shared<Attaching>();
+    attaching->name = QFile::encodeName(target_);
+    attaching->parameters = attachmentParameters(parameterLines_);
+    // The functions, not the library object: the call may still run while the program ends.
+    const auto attach = [attaching, api = library_.api()] {
+        Attaching& a = *attaching;
+        api.attach_database(a.status, short(a.name.size()), a.name.constData(), &a.handle, short(a.parameters.size()),
+                            a.parameters.constData());
+        const std::lock_guard<std::mutex> lock(a.mutex);
+        a.ended = true;
+        // Nobody waits for this attachment any more: it is let go at once.
+        if (a.givenUp && a.handle != 0) {
+            ISC_STATUS_ARRAY ignored;
+            api.detach_database(ignored, &a.handle);
+        }
+    };
+    QElapsedTimer clock;
+    clock.start();
+    const bool ended = longCalls_ ? longCalls_->runUnlessGivenUp(attach) : (attach(), true);
+    {
+        const std::lock_guard<std::mutex> lock(attaching->mutex);
+        if (!ended && !attaching->ended) {
+            attaching->givenUp = true;
+            throw DatabaseError::connectionGivenUp();
+        }
+    }
+    handle_ = attaching->handle;
+    if (failed(attaching->status) && clock.elapsed() >= (kConnectTimeoutSeconds - 1) * 1000)
+        throw DatabaseError::serverSilent(kConnectTimeoutSeconds, statusText(library_, attaching->status));
+    checkStatus(library_, attaching->status, handle_);
     sharedHandle_ = handle_;
     readDatabaseDialect();
 }
@@ -116,6 +157,13 @@ void Connection::detach() {
     ISC_STATUS_ARRAY status;
     callEngine([&] { library_.api().detach_database(status, &handle_); });
     databaseDialect_ = 0;
+    if (failed(status) && handle_ != 0) {
+        // The engine would not let go (it holds a transaction it could neither commit nor roll back, on a
+        // full disk say). Forgetting the handle would leave the attachment, and that transaction, alive in
+        // the server until this process ends; cutting the connection makes the server roll it back.
+        ISC_STATUS_ARRAY ignored;
+        library_.api().cancel_operation(ignored, &handle_, fb_cancel_abort);
+    }
     checkStatus(library_, status, handle_);
     handle_ = 0;
 }

@@ -56,8 +56,9 @@ public:
     // dialect 3 and outside any transaction, and stays attached to it.
     void createDatabase();
     // Releases every open statement, ends every active transaction (commit, or rollback when the commit
-    // fails, neither reported), then detaches. When detaching fails the attachment is dropped anyway and the
-    // error raised. Does nothing when not attached.
+    // fails, neither reported), then detaches. When detaching fails the connection is cut (the server rolls
+    // back what the attachment still held), the attachment dropped and the error raised. Does nothing when
+    // not attached.
     void disconnect();
     // Detaches and attaches again with the current target and parameter lines.
     void reconnect();

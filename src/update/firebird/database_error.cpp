@@ -43,6 +43,16 @@ DatabaseError DatabaseError::columnTypeUnreadable(int column) {
     return DatabaseError(QStringLiteral("Column %1 has a type that cannot be read here").arg(column + 1));
 }
 
+DatabaseError DatabaseError::connectionGivenUp() {
+    return DatabaseError(
+        QStringLiteral("Przerwano łączenie z bazą danych na żądanie zakończenia programu - serwer nie odpowiedział"));
+}
+
+DatabaseError DatabaseError::serverSilent(int seconds, const QString& engineText) {
+    return DatabaseError(QStringLiteral("Serwer bazy danych nie odpowiedział w ciągu %1 s\r\n").arg(seconds) +
+                         engineText);
+}
+
 QString joinStatusMessages(const std::vector<QByteArray>& messages) {
     QByteArray text;
     for (const QByteArray& message : messages) {

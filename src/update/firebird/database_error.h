@@ -28,6 +28,11 @@ public:
     static DatabaseError statementNotPrepared();
     static DatabaseError columnOutOfRange(int column);
     static DatabaseError columnTypeUnreadable(int column);
+    // The program was asked to end while it waited for a server to answer an attachment.
+    static DatabaseError connectionGivenUp();
+    // The server took the connection and did not answer within `seconds`; `engineText` is what the client
+    // library then said.
+    static DatabaseError serverSilent(int seconds, const QString& engineText);
 };
 
 // The engine's status messages, one per line in the engine's order: CR LF between lines (none after a line

@@ -1,6 +1,5 @@
 #include "update/firebird/parameter_blocks.h"
 
-#include "support/windows1250.h"
 #include "update/firebird/database_error.h"
 
 #include <ibase.h>
@@ -9,7 +8,7 @@
 
 namespace akt {
 
-const QByteArray kLegacyBinding = "TIME ZONE TO LEGACY; INT128 TO LEGACY; DECFLOAT TO LEGACY";
+const QByteArray kLegacyBinding = "TIME ZONE TO LEGACY; INT128 TO VARCHAR(64); DECFLOAT TO VARCHAR(64)";
 
 namespace {
 
@@ -34,13 +33,17 @@ QByteArray attachmentParameters(const QStringList& lines) {
         if (equals < 0)
             continue;
         const char code = attachmentCode(line.left(equals));
-        const QByteArray value = toWindows1250(line.mid(equals + 1));
+        const QByteArray value = line.mid(equals + 1).toLocal8Bit();
         if (value.size() > kLongestParameterValue)
             throw DatabaseError::dpbValueTooLong(line.left(equals));
         block += code;
         block += char(value.size());
         block += value;
     }
+    block += char(isc_dpb_connect_timeout);
+    block += char(4);
+    for (int shift = 0; shift < 32; shift += 8)
+        block += char((kConnectTimeoutSeconds >> shift) & 0xff);
     block += kDpbSetBind;
     block += char(kLegacyBinding.size());
     block += kLegacyBinding;
@@ -67,7 +70,7 @@ QStringList creationLines(const QString& user, const QString& password) {
 QByteArray creationStatement(const QString& target, const QStringList& lines) {
     QByteArray statement = "CREATE DATABASE '" + QFile::encodeName(quotedLiteralBody(target)) + "' ";
     for (const QString& line : lines)
-        statement += toWindows1250(line) + "\r\n";
+        statement += line.toLocal8Bit() + "\r\n";
     return statement;
 }
 
