@@ -86,7 +86,7 @@ public:
     }
     QString openDialogFileName() const override { return chosenFile; }
     // Answered from a queue the test fills; an empty queue answers No, the default button.
-    bool askYesNo(const QString& text) override {
+    bool askYesNo(const QString& text, Question) override {
         questions << text;
         journal << QStringLiteral("question ") + text;
         if (yesNoAnswers.empty())

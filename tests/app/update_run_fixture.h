@@ -23,6 +23,9 @@ inline const QString kNotice =
 inline const QString kReturnQuestion =
     QStringLiteral("Przywrócić bazę danych z kopii bezpieczeństwa wykonanej przed aktualizacją?");
 inline const QString kReturned = QStringLiteral("Baza danych przywrócona z kopii bezpieczeństwa.");
+inline const QString kPartlyUpdated =
+    QStringLiteral("Aktualizacja nie została dokończona - baza danych może być zaktualizowana tylko częściowo. Kopia "
+                   "bezpieczeństwa sprzed aktualizacji: ");
 
 class UpdateRunTest : public RunFixture {
 protected:

@@ -173,10 +173,10 @@ TEST_F(UpdateRunTest, YesAfterAFailedUpdateRestoresTheBackupOfThisRun) {
     EXPECT_EQ(runner->calls[2].file, runner->calls[1].file);
     EXPECT_TRUE(runner->calls[2].params.startsWith(restoreParametersHead()));
     const QStringList& log = view.log.lines();
-    ASSERT_GE(log.size(), 3);
-    EXPECT_EQ(
-        log.mid(log.size() - 3),
-        QStringList({"Baza odłączona", "Przywracanie bazy danych z kopii bezpieczeństwa: " + backupPath(), kReturned}));
+    ASSERT_GE(log.size(), 4);
+    EXPECT_EQ(log.mid(log.size() - 4),
+              QStringList({"Baza odłączona", kPartlyUpdated + backupPath(),
+                           "Przywracanie bazy danych z kopii bezpieczeństwa: " + backupPath(), kReturned}));
     EXPECT_EQ(view.dialogs, std::vector<ShownDialog>({{Kind::Notice, kNotice}, {Kind::Plain, kReturned}}));
     EXPECT_EQ(runLogBytes(), expectedRunLog());
     // Saved again with the return's lines, in the same file.

@@ -387,7 +387,7 @@ TEST_F(WindowTest, ModeCaptionFitsBesideTheMark) {
 // Without a display nobody can press Yes: the question must not wait, and its answer is the default.
 TEST_F(WindowTest, AQuestionWithoutADisplayIsAnsweredNo) {
     ASSERT_TRUE(window.unattended());
-    EXPECT_FALSE(window.askYesNo(QStringLiteral("Przywrócić?")));
+    EXPECT_FALSE(window.askYesNo(QStringLiteral("Przywrócić?"), MainWindowView::Question::ReturnToBackup));
 }
 
 TEST_F(WindowTest, CloseEndsTheEventLoopWithExitCodeZero) {

@@ -40,6 +40,7 @@ TEST_P(UpdateCommandLine, ReadsOptionsBeforeThePositionalArguments) {
     EXPECT_EQ(command->listFile, c.expected.listFile);
     EXPECT_EQ(command->user, c.expected.user);
     EXPECT_EQ(command->pass, c.expected.pass);
+    EXPECT_EQ(command->continueInterrupted, c.expected.continueInterrupted);
 }
 
 using Kind = UpdateCommand::Kind;
@@ -50,11 +51,11 @@ INSTANTIATE_TEST_SUITE_P(
                                 {"--update", " srv ", "/d/b.fdb", "SYSDBA", "pw"},
                                 true,
                                 {Kind::One, false, false, {}, "srv", "/d/b.fdb", {}, "SYSDBA", "pw"}},
-                    CommandCase{
-                        "EveryOption",
-                        {"--update", "--dry-run", "--return-on-failure", "--report", "r.json", "", "b.fdb", "U", "P"},
-                        true,
-                        {Kind::One, true, true, "r.json", "", "b.fdb", {}, "U", "P"}},
+                    CommandCase{"EveryOption",
+                                {"--update", "--dry-run", "--return-on-failure", "--continue-interrupted", "--report",
+                                 "r.json", "", "b.fdb", "U", "P"},
+                                true,
+                                {Kind::One, true, true, "r.json", "", "b.fdb", {}, "U", "P", true}},
                     CommandCase{"PasswordLikeAnOption",
                                 {"--update", "s", "b.fdb", "U", "--dry-run"},
                                 true,

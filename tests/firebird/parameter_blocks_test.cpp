@@ -19,9 +19,11 @@ QByteArray bytes(std::initializer_list<int> values) {
     return result;
 }
 
-// Every block ends with the request for the legacy binding of Firebird 4's types.
+// Every block ends with the connect timeout (isc_dpb_connect_timeout, four bytes) and the request for the
+// binding of Firebird 4's types.
 QByteArray bound(const QByteArray& block) {
-    return block + char(93) + char(kLegacyBinding.size()) + kLegacyBinding;
+    return block + bytes({57, 4, kConnectTimeoutSeconds, 0, 0, 0}) + char(93) + char(kLegacyBinding.size()) +
+           kLegacyBinding;
 }
 
 struct BlockCase : NamedCase {
@@ -45,7 +47,13 @@ INSTANTIATE_TEST_SUITE_P(
                   bytes({1, 28, 1, 'a', 29, 0, 28, 1, 'a'})},
         BlockCase{"NameCaseAndPrefixIgnored", {"ISC_DPB_User_Name=u"}, bytes({1, 28, 1, 'u'})},
         BlockCase{
-            "ValueIsEverythingAfterTheFirstEquals", {"password= a=b "}, bytes({1, 29, 5, ' ', 'a', '=', 'b', ' '})}),
+            "ValueIsEverythingAfterTheFirstEquals", {"password= a=b "}, bytes({1, 29, 5, ' ', 'a', '=', 'b', ' '})},
+        // As Firebird's own tools pass them on Linux: the system's encoding, UTF-8.
+        BlockCase{"PolishLettersAsTheSystemWritesThem",
+                  {QStringLiteral("user_name=ŻÓŁW"), QStringLiteral("password=zaż ółć")},
+                  QByteArray(1, 1) + char(28) + char(QStringLiteral("ŻÓŁW").toLocal8Bit().size()) +
+                      QStringLiteral("ŻÓŁW").toLocal8Bit() + char(29) +
+                      char(QStringLiteral("zaż ółć").toLocal8Bit().size()) + QStringLiteral("zaż ółć").toLocal8Bit()}),
     CaseName{});
 
 TEST(AttachmentParametersRefuse, UnknownNameAsWritten) {

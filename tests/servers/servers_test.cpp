@@ -231,6 +231,29 @@ INSTANTIATE_TEST_SUITE_P(Servers, NewTypes,
                                          NewTypesCase{"Firebird4", kFirebird4, 0, {}, 1}),
                          CaseName{});
 
+// The largest INT128 and DECFLOAT(34) values, and the NUMERIC of 38 digits INT128 holds, read by a SELECT
+// of the script: no overflow into a type of the old client, and the statements after it run.
+TEST_F(ServerRun, Firebird4ValuesOfAnySizeAreRead) {
+    AKT_REQUIRE_TARGET(kFirebird4);
+    script("DBSRC/0/01_DUZE.SQL", "CREATE TABLE duze (i INT128, d DECFLOAT(34), n NUMERIC(38,2));\n"
+                                  "INSERT INTO duze VALUES (170141183460469231731687303715884105727, "
+                                  "CAST('9.999999999999999999999999999999999E6144' AS DECFLOAT(34)), "
+                                  "999999999999999999999999999999999999.99);\n"
+                                  "INSERT INTO duze VALUES (-170141183460469231731687303715884105728, "
+                                  "CAST('-9.999999999999999999999999999999999E6144' AS DECFLOAT(34)), -1);\n"
+                                  "COMMIT;\n"
+                                  "SELECT i, d, n, i + 0, d * 1, SUM(n) OVER () FROM duze;\n"
+                                  "SELECT MAX(i), MIN(d), SUM(n) FROM duze;\n"
+                                  "CREATE TABLE po (n INTEGER);\n"
+                                  "INSERT INTO po VALUES (1);\n"
+                                  "COMMIT;\n");
+    const QString database = localDatabase("duze.fdb");
+
+    EXPECT_EQ(runCreateMode(kFirebird4, database), 0) << view.log.lines().join('\n').toStdString();
+    EXPECT_EQ(failureLines(), QStringList()) << view.log.lines().join('\n').toStdString();
+    EXPECT_EQ(serverInt(kFirebird4, database, "SELECT COUNT(*) FROM po"), 1);
+}
+
 // A failure whose code is newer than this client's message file: the log shows its number and SQLSTATE.
 TEST_F(ServerRun, UnknownEngineCodeShowsItsNumberAndSqlState) {
     AKT_REQUIRE_TARGET(kFirebird4);
