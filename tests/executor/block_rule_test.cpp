@@ -46,6 +46,27 @@ const QByteArray kSchema =
     "CREATE PROCEDURE ROWS_OF RETURNS (X INTEGER) AS BEGIN X = 1; SUSPEND; END^\n"
     "CREATE FUNCTION ONE RETURNS INTEGER AS BEGIN RETURN 1; END^\n"
     "SET TERM ; ^\n"
+    "CREATE SEQUENCE G;\n"
+    "CREATE TABLE COUNTED (ID INTEGER, N COMPUTED BY (GEN_ID(G, 1)));\n"
+    "CREATE TABLE CLOCKED (ID INTEGER, AT_ COMPUTED BY (CURRENT_TIMESTAMP));\n"
+    "CREATE TABLE CALLING (ID INTEGER, N COMPUTED BY (ONE()));\n"
+    "CREATE TABLE CALCULATED (ID INTEGER, S VARCHAR(9), TWICE COMPUTED BY (ID * 2));\n"
+    "CREATE INDEX CALCULATED_UPPER ON CALCULATED COMPUTED BY (UPPER(S));\n"
+    "CREATE TABLE INDEXED (ID INTEGER);\n"
+    "CREATE INDEX INDEXED_ONE ON INDEXED COMPUTED BY (ONE() + ID);\n"
+    "CREATE TABLE SEQUENCED (ID INTEGER);\n"
+    "CREATE INDEX SEQUENCED_G ON SEQUENCED COMPUTED BY (ID + GEN_ID(G, 0));\n"
+    "CREATE TABLE IDLE_INDEX (ID INTEGER);\n"
+    "CREATE INDEX IDLE_INDEX_ONE ON IDLE_INDEX COMPUTED BY (ONE() + ID);\n"
+    "ALTER INDEX IDLE_INDEX_ONE INACTIVE;\n"
+    "CREATE TABLE LOOKING (ID INTEGER, N COMPUTED BY ((SELECT COUNT(*) FROM COUNTED)));\n"
+    "CREATE TABLE SELF_LOOKING (ID INTEGER, N COMPUTED BY ((SELECT COUNT(*) FROM SELF_LOOKING)));\n"
+    "CREATE TABLE GUARDED (ID INTEGER CHECK (ID > (SELECT COUNT(*) FROM LOOKING)));\n"
+    "CREATE DOMAIN BEFORE_CLOCK AS TIMESTAMP CHECK (VALUE <= (SELECT MAX(AT_) FROM CLOCKED));\n"
+    "CREATE TABLE DOMAIN_GUARDED (ID INTEGER, D BEFORE_CLOCK);\n"
+    "CREATE TABLE HEAD (ID INTEGER NOT NULL PRIMARY KEY);\n"
+    "CREATE TABLE INDEXED_CHILD (PID INTEGER REFERENCES HEAD ON UPDATE CASCADE);\n"
+    "CREATE INDEX INDEXED_CHILD_ONE ON INDEXED_CHILD COMPUTED BY (ONE() + PID);\n"
     "COMMIT;\n";
 
 struct RuleCase : NamedCase {
@@ -130,6 +151,32 @@ INSTANTIATE_TEST_SUITE_P(
                     RuleCase{"UnknownTable", "INSERT INTO NOWHERE VALUES (1);", false},
                     RuleCase{"SystemTable", "UPDATE RDB$DATABASE SET RDB$DESCRIPTION = NULL;", false},
                     RuleCase{"MonitoringTable", "DELETE FROM MON$STATEMENTS;", false}),
+    CaseName{});
+
+// What the engine evaluates when it reads, stores or undoes a row: computed columns and index expressions of
+// the target, of what the statement reads, of what a CHECK reads and of what a cascade reaches.
+INSTANTIATE_TEST_SUITE_P(
+    Expressions, BlockRuleOnASchema,
+    testing::Values(
+        RuleCase{"ComputedSequenceOnInsert", "INSERT INTO COUNTED (ID) VALUES (1);", false},
+        RuleCase{"ComputedSequenceOnDelete", "DELETE FROM COUNTED;", false},
+        RuleCase{"ComputedTimeOnUpdate", "UPDATE CLOCKED SET ID = 2;", false},
+        RuleCase{"ComputedTimeReadByAnInsert", "INSERT INTO PLAIN (ID) SELECT ID FROM CLOCKED;", false},
+        RuleCase{"ComputedTimeReadInAWhere", "DELETE FROM PLAIN WHERE ID IN (SELECT ID FROM CLOCKED);", false},
+        RuleCase{"ComputedStoredFunction", "INSERT INTO CALLING (ID) VALUES (1);", false},
+        RuleCase{"ComputedArithmeticAndAnUpperIndex", "INSERT INTO CALCULATED (ID, S) VALUES (1, 'a');", true},
+        RuleCase{"ComputedArithmeticRead", "INSERT INTO PLAIN (ID) SELECT TWICE FROM CALCULATED;", true},
+        RuleCase{"IndexOnAStoredFunction", "INSERT INTO INDEXED VALUES (1);", false},
+        RuleCase{"IndexOnAStoredFunctionOnDelete", "DELETE FROM INDEXED;", false},
+        RuleCase{"IndexOnASequence", "UPDATE SEQUENCED SET ID = 2;", false},
+        RuleCase{"InactiveIndexOnAStoredFunction", "INSERT INTO IDLE_INDEX VALUES (1);", true},
+        RuleCase{"ComputedReadingATableWithASequence", "INSERT INTO LOOKING (ID) VALUES (1);", false},
+        RuleCase{"ComputedReadingItsOwnTable", "INSERT INTO SELF_LOOKING (ID) VALUES (1);", true},
+        RuleCase{"CheckReadingATableThatReadsASequence", "INSERT INTO GUARDED VALUES (1);", false},
+        RuleCase{"CheckReadingATableThatReadsASequenceOnDelete", "DELETE FROM GUARDED;", true},
+        RuleCase{"DomainCheckReadingTheTime", "INSERT INTO DOMAIN_GUARDED (ID) VALUES (1);", false},
+        RuleCase{"CascadeIntoAnIndexOnAStoredFunction", "UPDATE HEAD SET ID = 2;", false},
+        RuleCase{"NoCascadeIntoTheIndexOnInsert", "INSERT INTO HEAD VALUES (1);", true}),
     CaseName{});
 
 } // namespace

@@ -201,12 +201,23 @@ INSTANTIATE_TEST_SUITE_P(
                                return text;
                            }(),
                        3, 1},
+        // Between DDL in the default transaction and its COMMIT, every statement runs alone: the engine does
+        // not use that DDL yet, while the system tables read in that transaction already show it.
         ComparisonCase{"AutoDdlOffWithDmlAfterUncommittedDdl",
                        "SET AUTODDL OFF;\r\n" + kTable + "COMMIT;\r\n" + inserts(1, 3) +
                            "CREATE TABLE U (ID INTEGER, S VARCHAR(9));\r\n" + inserts(4, 6) + "COMMIT;\r\n" +
                            inserts(1, 3, "U") + inserts(7, 8) + "CREATE TABLE V (ID INTEGER, S VARCHAR(9));\r\n" +
                            inserts(1, 2, "V"),
-                       3, 1},
+                       2, 0},
+        // A database trigger fires when a transaction starts, never when a row is written: blocks and the
+        // reads that decide them start no transaction of their own.
+        ComparisonCase{"TransactionStartTrigger",
+                       "CREATE SEQUENCE G;\r\n" + kTable +
+                           "SET TERM ^ ;\r\nCREATE TRIGGER STARTS ON TRANSACTION START AS DECLARE N BIGINT; BEGIN "
+                           "N = GEN_ID(G, 1); END^\r\nSET TERM ; ^\r\n" +
+                           inserts(1, 3) + "COMMIT;\r\n" + inserts(4, 6) + "ROLLBACK;\r\n" + inserts(4, 6) +
+                           inserts(5, 5),
+                       2, 1},
         ComparisonCase{"ParseErrorAfterBatchedStatements", kTable + inserts(1, 4) + "INSERT INTO T VALUES (5, 'x", 1,
                        0},
         ComparisonCase{"RollbackUndoesABatch", kTable + "COMMIT;\r\n" + inserts(1, 4) + "ROLLBACK;\r\n" + inserts(5, 6),

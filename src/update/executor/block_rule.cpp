@@ -12,7 +12,8 @@ namespace akt {
 namespace {
 
 // One query per table: its kind, its active triggers (with the source of CHECK constraints), its columns
-// with an identity, a default or a domain check, and the foreign keys of other tables that act on it.
+// with an identity, a default or a domain check, the foreign keys of other tables that act on it, its
+// computed columns and its active expression indexes.
 constexpr const char* kFactsQuery =
     "select 'R', rdb$relation_type, rdb$system_flag, cast(null as varchar(8000) character set none), "
     "cast(null as varchar(8000) character set none) from rdb$relations where rdb$relation_name = '%1' "
@@ -34,14 +35,23 @@ constexpr const char* kFactsQuery =
     "from rdb$relation_constraints parent "
     "join rdb$ref_constraints rc on rc.rdb$const_name_uq = parent.rdb$constraint_name "
     "join rdb$relation_constraints child on child.rdb$constraint_name = rc.rdb$constraint_name "
-    "where parent.rdb$relation_name = '%1'";
+    "where parent.rdb$relation_name = '%1' "
+    "union all "
+    "select 'C', null, null, cast(f.rdb$computed_source as varchar(8000) character set none), null "
+    "from rdb$relation_fields rf join rdb$fields f on f.rdb$field_name = rf.rdb$field_source "
+    "where rf.rdb$relation_name = '%1' and f.rdb$computed_blr is not null "
+    "union all "
+    "select 'X', null, null, cast(rdb$expression_source as varchar(8000) character set none), null "
+    "from rdb$indices where rdb$relation_name = '%1' and rdb$expression_blr is not null "
+    "and coalesce(rdb$index_inactive, 0) <> 1";
 
-// Whatever a statement can call or read whose body this rule does not see.
-constexpr const char* kOpaqueNamesQuery = "select trim(rdb$procedure_name) from rdb$procedures "
-                                          "union select trim(rdb$function_name) from rdb$functions "
-                                          "union select trim(rdb$package_name) from rdb$packages "
-                                          "union select trim(rdb$relation_name) from rdb$relations "
-                                          "where rdb$view_blr is not null or rdb$relation_type = 3";
+// Whatever a statement can call or read whose body this rule does not see (1), and the tables (0).
+constexpr const char* kNamesQuery =
+    "select trim(rdb$procedure_name), 1 from rdb$procedures "
+    "union all select trim(rdb$function_name), 1 from rdb$functions "
+    "union all select trim(rdb$package_name), 1 from rdb$packages "
+    "union all select trim(rdb$relation_name), iif(rdb$view_blr is not null or rdb$relation_type = 3, 1, 0) "
+    "from rdb$relations";
 
 // The engine's relation types that hold rows of their own: persistent and global temporary tables.
 bool holdsRows(const QVariant& relationType) {
@@ -80,18 +90,19 @@ QByteArray literal(const std::string& name) {
 
 void BlockRule::forget() {
     tables_.clear();
-    opaqueNames_.reset();
+    names_.reset();
 }
 
 bool BlockRule::admits(const DmlCandidate& candidate, Transaction& transaction) {
     try {
-        if (!opaqueNames_)
-            readOpaqueNames(transaction);
+        if (!names_)
+            readNames(transaction);
     } catch (const DatabaseError&) {
         // Nothing is known, so nothing joins a block until the next try.
         return false;
     }
-    if (!namesHold(candidate.names))
+    Walk walk;
+    if (!namesHold(candidate.names, transaction, walk))
         return false;
     Reach reach{candidate.target.text, 0, false};
     switch (candidate.action) {
@@ -111,23 +122,25 @@ bool BlockRule::admits(const DmlCandidate& candidate, Transaction& transaction) 
         reach.defaults = true;
         break;
     }
-    std::vector<Reach> seen;
-    return safe(reach, transaction, seen);
+    return safe(reach, transaction, walk);
 }
 
 // Depth first along the cascading keys; a reach already seen is either safe or still being looked at,
 // since the first unsafe one ends the walk.
-bool BlockRule::safe(const Reach& reach, Transaction& transaction, std::vector<Reach>& seen) {
+bool BlockRule::safe(const Reach& reach, Transaction& transaction, Walk& walk) {
     const auto same = [&reach](const Reach& other) {
         return other.table == reach.table && other.actions == reach.actions && other.defaults == reach.defaults;
     };
-    if (std::any_of(seen.begin(), seen.end(), same))
+    if (std::any_of(walk.reaches.begin(), walk.reaches.end(), same))
         return true;
-    seen.push_back(reach);
+    walk.reaches.push_back(reach);
     const TableFacts& table = facts(reach.table, transaction);
     if (!table.plainTable || (table.triggerActions & reach.actions) != 0 || (reach.defaults && table.insertsMove))
         return false;
-    if ((reach.actions & (kInsert | kUpdate)) != 0 && !table.checksHold)
+    // A table a cascade reaches is not among the statement's names.
+    if (!readable(reach.table, transaction, walk))
+        return false;
+    if ((reach.actions & (kInsert | kUpdate)) != 0 && !codeHolds(table.checks, transaction, walk))
         return false;
     // Copied: reading a child's facts may move the map's entries.
     const std::vector<Cascade> cascades = table.cascades;
@@ -138,11 +151,38 @@ bool BlockRule::safe(const Reach& reach, Transaction& transaction, std::vector<R
                 continue;
             const Reach next{cascade.child, rule == KeyRule::Cascade && action == kDelete ? kDelete : kUpdate,
                              rule == KeyRule::SetDefault};
-            if (!safe(next, transaction, seen))
+            if (!safe(next, transaction, walk))
                 return false;
         }
     }
     return true;
+}
+
+// Whether what the engine evaluates when it reads, stores or undoes a row of the table passes, and so on for
+// the tables that reads in turn. A table already seen is either fine or still being looked at.
+bool BlockRule::readable(const std::string& table, Transaction& transaction, Walk& walk) {
+    if (std::find(walk.reads.begin(), walk.reads.end(), table) != walk.reads.end())
+        return true;
+    walk.reads.push_back(table);
+    return codeHolds(facts(table, transaction).expressions, transaction, walk);
+}
+
+// Every name in the statement that is a table counts as read: a column that happens to share a table's
+// name only costs a block.
+bool BlockRule::namesHold(const std::vector<CodeName>& names, Transaction& transaction, Walk& walk) {
+    for (const CodeName& name : names) {
+        if (names_->opaque.count(name.text) != 0)
+            return false;
+        if (names_->tables.count(name.text) != 0 && !readable(name.text, transaction, walk))
+            return false;
+    }
+    return true;
+}
+
+bool BlockRule::codeHolds(const Code& code, Transaction& transaction, Walk& walk) {
+    // readable() may add tables to tables_, whose elements stay where they are meanwhile.
+    return code.holds && std::all_of(code.tables.begin(), code.tables.end(),
+                                     [&](const std::string& table) { return readable(table, transaction, walk); });
 }
 
 const BlockRule::TableFacts& BlockRule::facts(const std::string& table, Transaction& transaction) {
@@ -153,13 +193,14 @@ const BlockRule::TableFacts& BlockRule::facts(const std::string& table, Transact
     try {
         read = readFacts(table, transaction);
     } catch (const DatabaseError&) {
-        // A table whose facts cannot be read is not a plain table as far as blocks go.
+        // A table whose facts cannot be read is not a plain table as far as blocks go, nor one to read from.
         read = TableFacts();
+        read.expressions.holds = false;
     }
     return tables_.emplace(table, std::move(read)).first->second;
 }
 
-BlockRule::TableFacts BlockRule::readFacts(const std::string& table, Transaction& transaction) {
+BlockRule::TableFacts BlockRule::readFacts(const std::string& table, Transaction& transaction) const {
     Statement query(transaction);
     query.prepare(QByteArray(kFactsQuery).replace("%1", literal(table)));
     query.execute();
@@ -172,42 +213,49 @@ BlockRule::TableFacts BlockRule::readFacts(const std::string& table, Transaction
             const qlonglong flag = query.value(2).toLongLong();
             // 4: the engine's own triggers behind foreign key actions, which the cascades stand for.
             if (flag == 3)
-                facts.checksHold = facts.checksHold && !query.value(3).isNull() && textHolds(text(query.value(3)));
+                addCode(facts.checks, query.value(3));
             else if (flag != 4)
                 facts.triggerActions |= triggerActions(query.value(1).toLongLong());
         } else if (kind == "F") {
             const bool fixedDefault = query.value(3).isNull() || scanCode(text(query.value(3))).has_value();
             facts.insertsMove = facts.insertsMove || !query.value(1).isNull() || !fixedDefault;
             if (!query.value(4).isNull())
-                facts.checksHold = facts.checksHold && textHolds(text(query.value(4)));
+                addCode(facts.checks, query.value(4));
         } else if (kind == "K") {
             static constexpr KeyRule kRules[] = {KeyRule::None, KeyRule::Cascade, KeyRule::SetNull,
                                                  KeyRule::SetDefault};
             facts.cascades.push_back({text(query.value(3)), kRules[query.value(1).toLongLong() & 3],
                                       kRules[query.value(2).toLongLong() & 3]});
+        } else if (kind == "C" || kind == "X") {
+            addCode(facts.expressions, query.value(3));
         }
     }
     return facts;
 }
 
-bool BlockRule::namesHold(const std::vector<CodeName>& names) const {
-    return std::none_of(names.begin(), names.end(),
-                        [this](const CodeName& name) { return opaqueNames_->count(name.text) != 0; });
+// Code without its source (a database made by an old tool) cannot be judged, so it does not hold.
+void BlockRule::addCode(Code& code, const QVariant& source) const {
+    const std::optional<CodeScan> scan = source.isNull() ? std::nullopt : scanCode(text(source));
+    if (!scan) {
+        code.holds = false;
+        return;
+    }
+    for (const CodeName& name : scan->names) {
+        if (names_->opaque.count(name.text) != 0)
+            code.holds = false;
+        else if (names_->tables.count(name.text) != 0)
+            code.tables.push_back(name.text);
+    }
 }
 
-bool BlockRule::textHolds(const std::string& text) const {
-    const std::optional<CodeScan> code = scanCode(text);
-    return code && namesHold(code->names);
-}
-
-void BlockRule::readOpaqueNames(Transaction& transaction) {
+void BlockRule::readNames(Transaction& transaction) {
     Statement query(transaction);
-    query.prepare(kOpaqueNamesQuery);
+    query.prepare(kNamesQuery);
     query.execute();
-    std::unordered_set<std::string> names;
+    Names names;
     while (query.fetch())
-        names.insert(text(query.value(0)));
-    opaqueNames_ = std::move(names);
+        (query.value(1).toLongLong() == 0 ? names.tables : names.opaque).insert(text(query.value(0)));
+    names_ = std::move(names);
 }
 
 } // namespace akt

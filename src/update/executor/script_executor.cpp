@@ -87,12 +87,43 @@ void TScriptExecutor::take(ScriptStatement statement) {
         // the facts read so far do not know: they are read again for the next candidate.
         if (!isPlainDml(statement))
             blockRule_.forget();
+        uncommittedDdl_ = uncommittedDdl_ || mayLeaveDdlInDefault(statement);
     }
     if (runBatch())
         perform(statement);
 }
 
+// Taken before the statement runs, so that one that fails counts too. Besides DDL, an EXECUTE BLOCK (or
+// another statement that is not plain DML) can run DDL through EXECUTE STATEMENT in the default transaction;
+// any such statement whose text says STATEMENT counts. A procedure, function or trigger that runs DDL from
+// its body is not seen: reading every body for it would cost more than the blocks are worth.
+bool TScriptExecutor::mayLeaveDdlInDefault(const ScriptStatement& statement) const {
+    switch (routeOf(statement)) {
+    case StatementRoute::Ddl:
+        return !settings_.autoDdl;
+    case StatementRoute::Dml:
+        return !isPlainDml(statement) && containsIgnoreCase(statement.text, "STATEMENT");
+    case StatementRoute::Skip:
+    case StatementRoute::Refuse:
+    case StatementRoute::Savepoint:
+    case StatementRoute::SessionSetting:
+    case StatementRoute::Setting:
+    case StatementRoute::TerminatorChange:
+    case StatementRoute::Commit:
+    case StatementRoute::CommitRetaining:
+    case StatementRoute::Rollback:
+    case StatementRoute::RollbackRetaining:
+    case StatementRoute::Reconnect:
+        return false;
+    }
+    return true;
+}
+
 bool TScriptExecutor::admitted(const DmlCandidate& candidate) {
+    // A default transaction that has ended (a reconnect, say) took its DDL with it.
+    uncommittedDdl_ = uncommittedDdl_ && database_.defaultTransaction().active();
+    if (uncommittedDdl_)
+        return false;
     try {
         return blockRule_.admits(candidate, started(database_.defaultTransaction()));
     } catch (const DatabaseError&) {
@@ -249,6 +280,7 @@ void TScriptExecutor::commit(bool retaining) {
         else
             transaction->commit();
     }
+    uncommittedDdl_ = false;
 }
 
 void TScriptExecutor::rollback(bool retaining) {
@@ -258,6 +290,7 @@ void TScriptExecutor::rollback(bool retaining) {
         else
             transaction->rollback();
     }
+    uncommittedDdl_ = false;
 }
 
 void TScriptExecutor::applySetting(const ScriptStatement& statement) {

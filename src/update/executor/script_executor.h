@@ -75,7 +75,11 @@ public:
     // engine has undone all of it, and its statements run again one by one, up to and including the one
     // that fails: the events are then exactly those of a run without batches. Only statements whose effects
     // the engine undoes with the block and that do not depend on the moment they run join one (see
-    // dmlCandidate and BlockRule); the system tables are read for that in the default transaction.
+    // dmlCandidate and BlockRule); the system tables are read for that in the default transaction. The
+    // engine uses DDL only once it is committed, while those reads would already see it: after a statement
+    // that may have changed metadata in the default transaction (DDL there under SET AUTODDL OFF, or an
+    // EXECUTE BLOCK with EXECUTE STATEMENT), no statement joins a block until that transaction is committed
+    // or rolled back.
     void run();
 
     // No further statement of the current file runs; run() returns after the statement or batch in progress.
@@ -101,6 +105,7 @@ public:
 
 private:
     void take(ScriptStatement statement);
+    bool mayLeaveDdlInDefault(const ScriptStatement& statement) const;
     bool admitted(const DmlCandidate& candidate);
     bool runBatch();
     bool sendBatch();
@@ -127,6 +132,8 @@ private:
     ScriptSettings settings_;
     DmlBatch batch_;
     BlockRule blockRule_;
+    // The default transaction may hold metadata changes the engine does not use yet (see run()).
+    bool uncommittedDdl_ = false;
     bool batching_ = true;
     BatchCounts batchCounts_;
     bool stopRequested_ = false; // stop() was called for this file
