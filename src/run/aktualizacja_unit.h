@@ -146,6 +146,17 @@ private:
     bool createDatabase(const RunValues& run);
     bool backUpAndRestore(const RunValues& run);
     bool backUpAndRestoreGuarded(DatabaseGuard& guard);
+    // What the streamed backup's end left for the rest of the run to judge.
+    struct StreamedSteps {
+        bool backupWritten = false;
+        QString lockRefused; // why the database could not be locked after the backup
+    };
+    PipedRuns streamBackupIntoRestore(const QString& backupTool, const QString& restored, DatabaseGuard& guard,
+                                      StreamedSteps& steps);
+    bool backupTaken(const PipedRuns& runs, const StreamedSteps& steps);
+    bool backUpThenRestore(const QString& backupTool, DatabaseGuard& guard);
+    bool reserveBackup();
+    bool restoreJudged(const RunResult& result, const QString& restored, DatabaseGuard& guard, QString& failure);
     bool readyForBackup(const RunValues& run);
     void refuseBackup(const QString& text);
     void refuseLongPath(const QString& database);

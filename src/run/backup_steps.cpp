@@ -153,9 +153,107 @@ bool TFRM_aktualizacja::backUpAndRestore(const RunValues& run) {
     return restored;
 }
 
+// The backup streams into the restore: gbak writes the backup to its standard output, the program keeps it
+// in the backup file and passes it on, as it comes, to a second gbak that restores from its standard
+// input into a new file. Where programs cannot be joined, the two steps run one after the other.
 bool TFRM_aktualizacja::backUpAndRestoreGuarded(DatabaseGuard& guard) {
     const QString backupTool = locateBackupTool(programFolder);
-    if (!backUp(backupTool, served_->file))
+    if (!reserveBackup())
+        return false;
+    QString reason;
+    const QString restored = reserveRestoreFile(guard.database().file, reason);
+    if (restored.isEmpty()) {
+        dropBackupFile();
+        refuseBackup(QStringLiteral("Nie można utworzyć pliku do odtworzenia bazy danych (") + reason +
+                     QLatin1Char(')') + kUnchanged);
+        return false;
+    }
+    record_.restoring(restored);
+    view.appendLog(QStringLiteral("Rozpoczynam wykonanie kopii bezpieczestwa ..."));
+    StreamedSteps steps;
+    const PipedRuns runs = streamBackupIntoRestore(backupTool, restored, guard, steps);
+    if (!runs.joined) {
+        QFile::remove(restored);
+        record_.restoring(QString());
+        return backUpThenRestore(backupTool, guard);
+    }
+    if (!backupTaken(runs, steps)) {
+        QFile::remove(restored);
+        record_.restoring(QString());
+        return false;
+    }
+    QString failure;
+    if (!restoreJudged(runs.sink, restored, guard, failure)) {
+        if (!failure.isEmpty() && !view.terminating())
+            view.plainMessage(failure);
+        return false;
+    }
+    view.appendLog(QStringLiteral("Kopia Odtworzona - ") + nazwakopii);
+    view.appendLog(QString(59, QLatin1Char('+')));
+    return true;
+}
+
+// Both gbaks at work. When the backup side has ended well, the backup is complete and on the disk, and
+// the database is locked before the restore side goes on.
+PipedRuns TFRM_aktualizacja::streamBackupIntoRestore(const QString& backupTool, const QString& restored,
+                                                     DatabaseGuard& guard, StreamedSteps& steps) {
+    PipedCall call;
+    call.sourceFile = backupTool;
+    call.sourceParams = backupParameters(guard.database().file, QStringLiteral("stdout"));
+    call.sinkFile = backupTool;
+    call.sinkParams = restoreParameters(QStringLiteral("stdin"), restored);
+    call.copy = nazwakopii;
+    call.sourceEnded = [&](const RunResult& source) {
+        if (!backupSucceeded(source, nazwakopii))
+            return false;
+        steps.backupWritten = true;
+        view.appendLog(QStringLiteral("Kopia zapisana - ") + nazwakopii);
+        record_.backupTaken(nazwakopii);
+        observer_->backupTaken(nazwakopii);
+        if (!guard.lockAfterBackup([this] { return keepWaitingForDatabase(); }, steps.lockRefused))
+            return false;
+        view.appendLog(QStringLiteral("Rozpoczynam Odtwarzanie z kopi bezpieczestwa ..."));
+        backupStep_ = BackupStep::Restore;
+        return true;
+    };
+    const bool closeWasEnabled = view.closeEnabled();
+    backupStep_ = BackupStep::Backup;
+    view.setCloseEnabled(true);
+    const BusyProgress busy(view);
+    const PipedRuns runs = runner_->runPiped(call);
+    backupStep_ = BackupStep::None;
+    view.setCloseEnabled(closeWasEnabled);
+    return runs;
+}
+
+// The backup side of a stream: a backup that failed, was stopped or could not be written is removed; one
+// after which the database could not be locked is kept and named. True when the restore side is to be
+// judged.
+bool TFRM_aktualizacja::backupTaken(const PipedRuns& runs, const StreamedSteps& steps) {
+    if (!steps.backupWritten) {
+        dropBackupFile();
+        if (!runs.copyError.isEmpty())
+            refuseBackup(QStringLiteral("Nie można zapisać kopii bezpieczeństwa w folderze programu (") +
+                         runs.copyError + QLatin1Char(')') + kUnchanged);
+        else if (runs.source.stopped || stopAsked_ || view.terminating())
+            view.appendLog(QStringLiteral("Przerwano wykonywanie kopii bezpieczeństwa - niedokończona kopia została "
+                                          "usunięta, baza danych nie została zmieniona."));
+        else if (runs.source.started)
+            refuseBackup(
+                QStringLiteral("Kopia bezpieczeństwa nie powiodła się (kod: %1)").arg(shownExitCode(runs.source)) +
+                kUnchanged + backupToolWords(runs.source));
+        return false;
+    }
+    if (!steps.lockRefused.isEmpty()) {
+        refuseBackup(steps.lockRefused + QStringLiteral(" Kopia bezpieczeństwa: ") + nazwakopii);
+        return false;
+    }
+    return true;
+}
+
+// Today's two steps, one after the other: the backup into its file, then the restore from it.
+bool TFRM_aktualizacja::backUpThenRestore(const QString& backupTool, DatabaseGuard& guard) {
+    if (!backUp(backupTool, guard.database().file))
         return false;
     if (stopAsked_ || view.terminating()) {
         view.appendLog(QStringLiteral("Przerwano przed odtwarzaniem z kopii bezpieczeństwa - baza danych nie została "
@@ -188,7 +286,8 @@ void TFRM_aktualizacja::giveBackDatabase(DatabaseGuard& guard) {
         view.plainMessage(failure);
 }
 
-bool TFRM_aktualizacja::backUp(const QString& backupTool, const QString& database) {
+// The backup file, made before anything writes it: a name of its own, short enough for gbak.
+bool TFRM_aktualizacja::reserveBackup() {
     QString reason;
     nazwakopii = reserveBackupFile(programFolder, clock_->now(), reason);
     if (nazwakopii.isEmpty()) {
@@ -204,7 +303,11 @@ bool TFRM_aktualizacja::backUp(const QString& backupTool, const QString& databas
                      programFolder + kUnchanged);
         return false;
     }
-    view.appendLog(QStringLiteral("Rozpoczynam wykonanie kopii bezpieczestwa ..."));
+    return true;
+}
+
+// The backup into its reserved file ("Rozpoczynam wykonanie ..." has been said).
+bool TFRM_aktualizacja::backUp(const QString& backupTool, const QString& database) {
     const RunResult result = runBackupTool(BackupStep::Backup, backupTool, backupParameters(database, nazwakopii));
     // A half-written copy is no copy: nobody may later restore from it.
     if (result.stopped || (stopAsked_ && !result.finished)) {
@@ -261,6 +364,17 @@ bool TFRM_aktualizacja::restoreOver(const QString& backupTool, DatabaseGuard& gu
     }
     record_.restoring(restored);
     const RunResult result = runBackupTool(BackupStep::Restore, backupTool, restoreParameters(nazwakopii, restored));
+    return restoreJudged(result, restored, guard, failure);
+}
+
+// How gbak's restore into `restored` ended decides: a file it finished takes the database's place; any
+// other is removed, and the database is as it was. `failure` as for restoreOver.
+bool TFRM_aktualizacja::restoreJudged(const RunResult& result, const QString& restored, DatabaseGuard& guard,
+                                      QString& failure) {
+    const QString unchanged =
+        QStringLiteral(" - baza danych nie została zmieniona. Kopia bezpieczeństwa: ") + nazwakopii;
+    const QString& database = guard.database().file;
+    QString reason;
     const auto dropRestored = [&] {
         QFile::remove(restored);
         record_.restoring(QString());

@@ -1,5 +1,6 @@
 #include "support/program_runner.h"
 
+#include "support/child_process.h"
 #include "support/program_path.h"
 #include "support/windows_command_line.h"
 
@@ -13,31 +14,6 @@ namespace {
 
 // How often the wait asks whether it should give up; the child's end itself is a signal.
 constexpr int kStopCheckMs = 50;
-
-void keepTail(QByteArray& kept, const QByteArray& more, int limit) {
-    kept += more;
-    if (kept.size() > limit)
-        kept.remove(0, kept.size() - limit);
-}
-
-// The child reads the null device and writes its output and errors into one channel.
-bool startWithoutInput(QProcess& process, const QString& file, const QStringList& arguments, int timeoutMs) {
-    process.setProgram(resolveProgram(file));
-    process.setArguments(arguments);
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.start();
-    return process.waitForStarted(timeoutMs);
-}
-
-// Asks the child to end, then makes it. The caller has given up on what it writes.
-void endChild(QProcess& process) {
-    process.terminate();
-    if (!process.waitForFinished(QProcessRunner::kEndGraceMs)) {
-        process.kill();
-        process.waitForFinished(-1);
-    }
-}
 
 } // namespace
 

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace akt {
 
 struct RunResult {
@@ -20,6 +22,27 @@ struct RunResult {
 
     // The only outcome after which a backup file can be trusted.
     bool succeeded() const { return started && finished && !crashed && exitCode == 0; }
+};
+
+// Two programs joined by this one: what `source` writes to its standard output goes, as it comes, into
+// the file `copy` and to `sink`'s standard input. See ProgramRunner::runPiped.
+struct PipedCall {
+    QString sourceFile;
+    QString sourceParams;
+    QString sinkFile;
+    QString sinkParams;
+    QString copy; // created or emptied, written, and flushed to the disk before sourceEnded is called
+    // Called once, from inside the wait, when the source has ended by itself and every byte it wrote is in
+    // the copy (on the disk) and on its way to the sink; false ends the sink. Not called when the source
+    // failed or was ended.
+    std::function<bool(const RunResult& source)> sourceEnded;
+};
+
+struct PipedRuns {
+    bool joined = false; // false: programs cannot be joined here, and nothing was run
+    RunResult source;    // its output holds what it wrote to its standard error
+    RunResult sink;
+    QString copyError; // what the system said when the copy could not be written; both were then ended
 };
 
 // Starts an external program with a parameter string and waits for its end. The update run goes
@@ -37,6 +60,11 @@ public:
     // kAnswerWaitMs or when a stop is asked, when it is ended. Shows nothing to the user.
     virtual QByteArray answerOf(const QString& file, const QStringList& arguments) = 0;
     static constexpr int kAnswerWaitMs = 10000;
+
+    // Both programs of the call at once, joined (see PipedCall), while the window stays responsive. When
+    // either fails, or a stop is asked, or the copy cannot be written, both are ended. Each result is as
+    // run() gives it; a program never started has started false (the user has been told).
+    virtual PipedRuns runPiped(const PipedCall& call) = 0;
 };
 
 // The real runner: QProcess, no shell. The parameter string is split by the Windows command-line
@@ -59,6 +87,8 @@ public:
     void requestStop() override { stopRequested_ = true; }
     // Waits as run() does, pumping and giving up when the application ends.
     QByteArray answerOf(const QString& file, const QStringList& arguments) override;
+    // On Unix; elsewhere nothing is joined (joined false).
+    PipedRuns runPiped(const PipedCall& call) override;
 
 private:
     // True when the child ended by itself, false when the wait was given up (or timeoutMs, when not

@@ -23,6 +23,8 @@ const QString kUnchanged = QStringLiteral(" - baza danych nie została zmieniona
 constexpr std::chrono::milliseconds kCloseWait(10000);
 constexpr std::chrono::milliseconds kLookEvery(2);
 constexpr int kLooksBetweenAsks = 25;
+constexpr int kOnlineAttempts = 10;
+constexpr unsigned long kOnlineRetryMs = 500;
 
 // The attachments the backup tool's session makes, counted on Firebird 3 and 4. Opening the file itself:
 // its own and the two helpers every engine starts when it opens a database (the cache writer and the
@@ -166,22 +168,30 @@ std::optional<DatabaseHeader> DatabaseGuard::readHeader(QString& why) const {
     return header;
 }
 
+// A program that opens the file itself (an embedded engine) keeps the server from it while it works: the
+// server is asked again a few times before the database is left to be brought back by hand.
 QString DatabaseGuard::giveBack() {
     if (holders_)
         holders_->stop();
     lock_.release();
     if (!shutDown_ || replaced_)
         return QString();
-    try {
-        ServiceManager services(library_, calls_, database_.serviceTarget, kAdministratorUser, kAdministratorPassword);
-        services.bringOnline(database_.file);
-        shutDown_ = false;
-        return QString();
-    } catch (const std::exception& error) {
-        return QStringLiteral(
-                   "Nie udało się z powrotem włączyć bazy danych, wyłączonej na czas kopii bezpieczeństwa: ") +
-               errorText(error) + QStringLiteral("\r\nAby ją włączyć: ") + onlineByHand(database_);
+    QString failure;
+    for (int attempt = 0; attempt < kOnlineAttempts; ++attempt) {
+        if (attempt > 0)
+            QThread::msleep(kOnlineRetryMs);
+        try {
+            ServiceManager services(library_, calls_, database_.serviceTarget, kAdministratorUser,
+                                    kAdministratorPassword);
+            services.bringOnline(database_.file);
+            shutDown_ = false;
+            return QString();
+        } catch (const std::exception& error) {
+            failure = errorText(error);
+        }
     }
+    return QStringLiteral("Nie udało się z powrotem włączyć bazy danych, wyłączonej na czas kopii bezpieczeństwa: ") +
+           failure + QStringLiteral("\r\nAby ją włączyć: ") + onlineByHand(database_);
 }
 
 } // namespace akt
