@@ -16,6 +16,7 @@
 #include <functional>
 #include <tuple>
 #include <unistd.h>
+#include <utility>
 
 namespace akt::test {
 namespace {
@@ -140,11 +141,19 @@ INSTANTIATE_TEST_SUITE_P(
                       "Kopia bezpieczeństwa nie powiodła się (kod: 1) - baza danych nie została zmieniona.",
                       "gbak: ERROR:cannot open backup file", false},
         // gbak asks for the next volume's name when the backup's disk is full.
-        ToolFaultCase{"BackupAsksForAnAnswer",
-                      "case \"$1\" in -B) printf 'Name: '; if timeout 30 sh -c 'read -r answer'; then sleep 600; fi\n"
-                      "echo; echo 'gbak: ERROR:no next volume'; exit 1 ;; esac\nexec \"$GBAK\" \"$@\"\n",
+        ToolFaultCase{
+            "BackupAsksForAnAnswer",
+            "case \"$1\" in -B) printf 'Name: ' >&2; if timeout 30 sh -c 'read -r answer'; then sleep 600; fi\n"
+            "echo >&2; echo 'gbak: ERROR:no next volume' >&2; exit 1 ;; esac\nexec \"$GBAK\" \"$@\"\n",
+            "Kopia bezpieczeństwa nie powiodła się (kod: 1) - baza danych nie została zmieniona.",
+            "gbak: ERROR:no next volume", false},
+        // The backup side of the stream gives part of a real backup and fails: the restore side, which
+        // already read it, is ended too.
+        ToolFaultCase{"BackupFailsHalfWay",
+                      "case \"$1\" in -B) \"$GBAK\" \"$@\" | head -c 20000; echo 'gbak: ERROR:cut short' >&2; exit 1 "
+                      ";; esac\nexec \"$GBAK\" \"$@\"\n",
                       "Kopia bezpieczeństwa nie powiodła się (kod: 1) - baza danych nie została zmieniona.",
-                      "gbak: ERROR:no next volume", false},
+                      "gbak: ERROR:cut short", false},
         // The restore stops half way after writing part of its file.
         ToolFaultCase{"RestoreCutInHalf",
                       "\"$GBAK\" \"$@\" || exit\ncase \"$1\" in -r) for target; do :; done\n"
@@ -223,8 +232,12 @@ TEST_P(HangingTool, IsStoppedAndLeavesNothingBehind) {
     createOwnDatabase();
     pick();
     QElapsedTimer sinceStop;
+    // The backup streams into the restore: a hanging restore is stopped once the backup side has ended.
+    const bool restoreStep = QByteArray(c.option) == "-r";
     view.onPump = [&] {
         if (sinceStop.isValid() || !QFileInfo::exists(pidFile))
+            return;
+        if (restoreStep && !view.log.lines().join('\n').contains("Rozpoczynam Odtwarzanie"))
             return;
         sinceStop.start();
         if (c.byClose) {
@@ -348,8 +361,9 @@ TEST_F(BackupSafetyTest, TwoRunsInOneSecondKeepTwoBackups) {
 
     RecordingView otherView;
     TFRM_aktualizacja other(otherView, folder(), {kServer, QString(), "SYSDBA", kAdminPassword}, testClientLibrary());
+    bool otherStarted = false;
     runner->during = [&] {
-        if (runner->calls.size() != 1)
+        if (std::exchange(otherStarted, true))
             return;
         other.FormCreate();
         other.FormShow();
@@ -360,7 +374,7 @@ TEST_F(BackupSafetyTest, TwoRunsInOneSecondKeepTwoBackups) {
     };
     form->btnAktualizujClick();
 
-    EXPECT_EQ(other.exitCode(), 0) << otherView.log.lines().join('\n').toStdString();
+    EXPECT_EQ(other.exitCode(), 0) << otherView.log.lines().join("\n").toStdString();
     EXPECT_EQ(form->exitCode(), 0) << view.log.lines().join('\n').toStdString();
     EXPECT_TRUE(otherView.log.lines().contains("Kopia zapisana - " + folder() + "Kopia_20090605_143012_2.fbk"));
     EXPECT_TRUE(view.log.lines().contains("Kopia zapisana - " + backupPath()));

@@ -130,7 +130,7 @@ TEST_F(DatabaseAloneTest, ADatabaseWithALingerIsUpdatedAndStaysUpdated) {
 // afterwards, whatever the run's outcome, and exit code 0 means the update is there too.
 struct WriterCase : NamedCase {
     bool embedded;           // the writer opens the file itself; otherwise through the server
-    std::size_t startAtCall; // the tool call at whose start the writer begins: 0 backup, 1 restore
+    std::size_t startAtCall; // when the writer begins: 0 with the backup, 1 once the restore side goes on alone
 };
 
 class OtherWriters : public DatabaseAloneTest, public testing::WithParamInterface<WriterCase> {
@@ -175,10 +175,21 @@ TEST_P(OtherWriters, LoseNoRowTheyWereToldIsCommitted) {
     createOwnDatabase();
     pick();
     const QString writersDatabase = GetParam().embedded ? databasePath() : served();
-    runner->during = [&] {
-        if (runner->calls.size() == GetParam().startAtCall + 1 && writer.state() == QProcess::NotRunning)
+    // The backup streams into the restore: the writer starts with both, or once the restore side goes on alone.
+    const auto startOnce = [&] {
+        if (writer.state() == QProcess::NotRunning && !QFileInfo::exists(ackedFile() + ".start")) {
+            QFile(ackedFile() + ".start").open(QIODevice::WriteOnly);
             startWriter(writersDatabase);
+        }
     };
+    if (GetParam().startAtCall == 0) {
+        runner->during = startOnce;
+    } else {
+        view.onPump = [&] {
+            if (view.log.lines().join('\n').contains("Rozpoczynam Odtwarzanie"))
+                startOnce();
+        };
+    }
     form->btnAktualizujClick();
     // Let the writer go on against the updated database for a moment, then stop it.
     QThread::msleep(500);
@@ -295,7 +306,7 @@ TEST_P(ServerNames, AreUpdatedAsTheServerResolvesThem) {
 
     EXPECT_EQ(form->exitCode(), 0) << logText().toStdString();
     ASSERT_FALSE(runner->calls.empty());
-    EXPECT_TRUE(runner->calls.front().params.endsWith("\"" + databasePath() + "\" \"" + backupPath() + "\""))
+    EXPECT_TRUE(runner->calls.front().params.endsWith("\"" + databasePath() + "\" \"stdout\""))
         << runner->calls.front().params.toStdString();
     expectUpdated();
 }

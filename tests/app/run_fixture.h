@@ -46,8 +46,28 @@ public:
     QByteArray answerOf(const QString& file, const QStringList& arguments) override {
         return real_.answerOf(file, arguments);
     }
+    // Recorded as two calls, the source's and the sink's; `during` runs once, `replace` is asked for the
+    // source's call (a result there stands for the source, and the sink never starts).
+    PipedRuns runPiped(const PipedCall& call) override {
+        // A platform that cannot join programs runs nothing here.
+        if (!joins)
+            return {};
+        calls.push_back({call.sourceFile, call.sourceParams});
+        calls.push_back({call.sinkFile, call.sinkParams});
+        if (during)
+            during();
+        if (replace)
+            if (const std::optional<RunResult> result = replace(calls.size() - 2)) {
+                PipedRuns runs;
+                runs.joined = true;
+                runs.source = *result;
+                return runs;
+            }
+        return real_.runPiped(call);
+    }
 
     std::vector<Call> calls;
+    bool joins = true;
     std::function<void()> during;
     std::function<std::optional<RunResult>(std::size_t call)> replace;
 

@@ -68,8 +68,12 @@ protected:
     int serverInt(const QByteArray& query) { return queryInt(kServer, databasePath(), query); }
     QString backupPath() const { return folder() + QStringLiteral("Kopia_20090605_143012.fbk"); }
 
-    // The restore parameters up to the new file's name, which is random: "-r -REP ... backup" and the
-    // database's folder with the file's first letters.
+    // The restore parameters of the run's stream up to the new file's name, which is random.
+    QString streamedRestoreParametersHead() const {
+        return "-r -REP -user SYSDBA -pas plumbjoin \"stdin\" \"" + QFileInfo(database).absolutePath() + "/odtw_";
+    }
+    // The restore parameters from the backup file (the way back) up to the new file's name: "-r -REP ...
+    // backup" and the database's folder with the file's first letters.
     QString restoreParametersHead() const {
         return "-r -REP -user SYSDBA -pas plumbjoin \"" + backupPath() + "\" \"" + QFileInfo(database).absolutePath() +
                "/odtw_";

@@ -54,17 +54,26 @@ TEST_F(UpdateRunTest, UpdatesThroughBackupAndRestoreThenRunsTheScripts) {
     };
     form->btnAktualizujClick();
 
+    // The backup streams into the restore: gbak writes it to its standard output, and a second gbak restores
+    // it from its standard input into a new file beside the database, which then replaces it.
     ASSERT_EQ(runner->calls.size(), 2u);
-    EXPECT_EQ(runner->calls[0].params,
-              "-B -t -user SYSDBA -pas plumbjoin \"" + databasePath() + "\" \"" + backupPath() + "\"");
-    // The restore writes a new file beside the database, which then replaces it.
-    EXPECT_TRUE(runner->calls[1].params.startsWith(restoreParametersHead())) << runner->calls[1].params.toStdString();
+    EXPECT_EQ(runner->calls[0].params, "-B -t -user SYSDBA -pas plumbjoin \"" + databasePath() + "\" \"stdout\"");
+    EXPECT_TRUE(runner->calls[1].params.startsWith(streamedRestoreParametersHead()))
+        << runner->calls[1].params.toStdString();
     EXPECT_EQ(QFileInfo(runner->calls[0].file).fileName(), "gbak");
+    EXPECT_TRUE(restoresToVersion(backupPath(), 3)) << "the backup file is a backup of its own";
+    // The log says the two steps as it always has, in their order.
+    const QStringList& log = view.log.lines();
+    const qsizetype first = log.indexOf("Rozpoczynam wykonanie kopii bezpieczestwa ...");
+    ASSERT_GE(first, 0) << log.join('\n').toStdString();
+    EXPECT_EQ(log.mid(first, 5),
+              QStringList({"Rozpoczynam wykonanie kopii bezpieczestwa ...", "Kopia zapisana - " + backupPath(),
+                           "Rozpoczynam Odtwarzanie z kopi bezpieczestwa ...", "Kopia Odtworzona - " + backupPath(),
+                           QString(59, '+')}));
     // Close is the way to stop the backup tool while it works; Start and the path box stay off.
-    EXPECT_EQ(controlsDuringRun,
-              (std::vector<std::tuple<bool, bool, bool>>{{false, false, true}, {false, false, true}}));
+    EXPECT_EQ(controlsDuringRun, (std::vector<std::tuple<bool, bool, bool>>{{false, false, true}}));
     // The bar moves while the backup tool works, and only then.
-    EXPECT_EQ(busyDuringRun, std::vector<bool>({true, true}));
+    EXPECT_EQ(busyDuringRun, std::vector<bool>({true}));
     EXPECT_FALSE(view.progressBusy);
     EXPECT_EQ(view.openDialogs, 1);
 
@@ -262,6 +271,29 @@ TEST_F(UpdateRunTest, AnotherAttachmentStopsTheRunBeforeTheBackupUntilItCloses) 
     EXPECT_EQ(form->exitCode(), 0);
 }
 
+// Where programs cannot be joined, the backup is written to its file and then restored from it, with the
+// same log.
+TEST_F(UpdateRunTest, WhereProgramsCannotBeJoinedTheTwoStepsRunOneAfterTheOther) {
+    createVersioned(3);
+    pick();
+    runner->joins = false;
+    form->btnAktualizujClick();
+
+    ASSERT_EQ(runner->calls.size(), 2u);
+    EXPECT_EQ(runner->calls[0].params,
+              "-B -t -user SYSDBA -pas plumbjoin \"" + databasePath() + "\" \"" + backupPath() + "\"");
+    EXPECT_TRUE(runner->calls[1].params.startsWith(restoreParametersHead())) << runner->calls[1].params.toStdString();
+    const QStringList& log = view.log.lines();
+    const qsizetype first = log.indexOf("Rozpoczynam wykonanie kopii bezpieczestwa ...");
+    ASSERT_GE(first, 0) << log.join('\n').toStdString();
+    EXPECT_EQ(log.mid(first, 5),
+              QStringList({"Rozpoczynam wykonanie kopii bezpieczestwa ...", "Kopia zapisana - " + backupPath(),
+                           "Rozpoczynam Odtwarzanie z kopi bezpieczestwa ...", "Kopia Odtworzona - " + backupPath(),
+                           QString(59, '+')}));
+    EXPECT_EQ(form->exitCode(), 0);
+    EXPECT_EQ(serverInt("select dbver from t_program"), 33);
+}
+
 TEST_F(UpdateRunTest, AWaitGivenUpBecauseTheProgramEndsGoesNoFurther) {
     createVersioned(3);
     pick();
@@ -272,7 +304,8 @@ TEST_F(UpdateRunTest, AWaitGivenUpBecauseTheProgramEndsGoesNoFurther) {
     };
     form->btnAktualizujClick();
 
-    EXPECT_EQ(runner->calls.size(), 1u);
+    // The backup's and the restore's calls, given at once; the restore never began.
+    EXPECT_EQ(runner->calls.size(), 2u);
     EXPECT_FALSE(view.log.lines().join('\n').contains("Odtwarzanie"));
     EXPECT_EQ(view.log.lines().last(), "Przerwano wykonywanie kopii bezpieczeństwa - niedokończona kopia została "
                                        "usunięta, baza danych nie została zmieniona.");
