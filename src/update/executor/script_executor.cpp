@@ -69,6 +69,8 @@ void TScriptExecutor::run() {
         }
     }
     runBatch();
+    // Nothing of this file holds a table once it has ended: the run may change or drop it next.
+    inserts_.release();
 }
 
 void TScriptExecutor::take(ScriptStatement statement) {
@@ -131,6 +133,7 @@ bool TScriptExecutor::runBatch() {
 
 bool TScriptExecutor::sendBatch() {
     const QByteArray text = batch_.blockText();
+    inserts_.release();
     try {
         executeImmediate(started(database_.defaultTransaction()), text);
     } catch (const DatabaseError&) {
@@ -168,6 +171,9 @@ void TScriptExecutor::reportDone(const ScriptStatement& statement) {
 }
 
 void TScriptExecutor::execute(StatementRoute route, const ScriptStatement& statement) {
+    // A prepared INSERT keeps its table in use, which DDL would trip over: only INSERTs run beside one.
+    if (route != StatementRoute::Dml)
+        inserts_.release();
     switch (route) {
     case StatementRoute::Dml:
         executeDml(statement);
@@ -210,6 +216,9 @@ Transaction& TScriptExecutor::started(Transaction& transaction) {
 
 void TScriptExecutor::executeDml(const ScriptStatement& statement) {
     Transaction& transaction = started(database_.defaultTransaction());
+    if (preparing_ && inserts_.execute(statement.text, transaction))
+        return;
+    inserts_.release();
     // Sent as it stands: the server decides what is a parameter marker (a colon in an EXECUTE BLOCK body is a
     // variable), and one that needs values fails with the engine's own error.
     if (returnsRows(statement))

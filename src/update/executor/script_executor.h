@@ -4,6 +4,7 @@
 #include "update/executor/block_rule.h"
 #include "update/executor/dml_batch.h"
 #include "update/executor/dml_candidate.h"
+#include "update/executor/prepared_inserts.h"
 #include "update/executor/statement_route.h"
 #include "update/firebird/transaction.h"
 #include "update/parser/parse_result.h"
@@ -90,6 +91,12 @@ public:
     };
     const BatchCounts& batchCounts() const { return batchCounts_; }
 
+    // An INSERT of literal values that runs alone shares a prepared statement with the INSERTs of the same
+    // text but for the values (see PreparedInserts); on unless switched off, as batches are.
+    void setPreparedInserts(bool on) { preparing_ = on; }
+    // How many statements ran through a prepared statement.
+    int preparedInsertsRun() const { return inserts_.executed(); }
+
     StatementDoneEvent onStatementDone;
     ParseErrorEvent onParseError;
     ExecuteErrorEvent onExecuteError;
@@ -128,6 +135,8 @@ private:
     DmlBatch batch_;
     BlockRule blockRule_;
     bool batching_ = true;
+    PreparedInserts inserts_;
+    bool preparing_ = true;
     BatchCounts batchCounts_;
     bool stopRequested_ = false; // stop() was called for this file
     bool failed_ = false;        // a statement of this file failed and the failure was not ignored
