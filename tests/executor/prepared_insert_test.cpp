@@ -1,9 +1,9 @@
 // INSERTs of literal values through one prepared statement give what isql gives for the same statements as
 // text: the rows, the sequences, and every failure with its line and the engine's words. Each script runs in
 // a fresh database through the executor with its errors ignored, and in isql without -bail, which also runs
-// on after a failure; a script holds one statement per line, so isql's "After line N" names line N + 1.
-// Each case also says how many of its INSERTs the prepared statements took, so that a rule that took none,
-// or took one it should have left as text, does not pass.
+// on after a failure; embedded and on both test servers. A script holds one statement per line, so isql's
+// "After line N" names line N + 1. Each case also says how many of its INSERTs the prepared statements
+// took, so that a rule that took none, or took one it should have left as text, does not pass.
 #include "batch_side.h"
 
 #include "tests/common/case_name.h"
@@ -205,7 +205,7 @@ const InsertCase kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Scripts, PreparedInsertsAgreeWithIsql,
-                         testing::Combine(testing::ValuesIn(kCases), testing::Values(kEmbedded, kFirebird4)),
+                         testing::Combine(testing::ValuesIn(kCases), testing::Values(kEmbedded, kServer, kFirebird4)),
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
                          });
