@@ -7,6 +7,7 @@
 #include "update/parser/ascii_case.h"
 
 #include <algorithm>
+#include <optional>
 #include <variant>
 
 namespace akt {
@@ -44,6 +45,8 @@ TScriptExecutor::TScriptExecutor(Connection& database) : database_(database), dd
 void TScriptExecutor::setScript(ScriptLines lines) {
     parser_.start(std::move(lines));
     batch_.clear();
+    waiting_.clear();
+    waitingBytes_ = 0;
     blockRule_.forget();
     stopRequested_ = false;
     failed_ = false;
@@ -62,13 +65,14 @@ void TScriptExecutor::run() {
         // The parser has stopped itself after a parse error; the loop ends at the End that follows. The
         // statements in front of the error run first, and the error is reported only when they all did.
         if (const ParseError* error = std::get_if<ParseError>(&result)) {
-            if (runBatch())
+            if (runBatch() && runWaiting())
                 reportParseError(QString::fromStdString(error->errorText), error->text, error->lineIndex);
         } else {
             take(std::move(std::get<ScriptStatement>(result)));
         }
     }
     runBatch();
+    runWaiting();
     // Nothing of this file holds a table once it has ended: the run may change or drop it next.
     inserts_.release();
 }
@@ -90,8 +94,50 @@ void TScriptExecutor::take(ScriptStatement statement) {
         if (!isPlainDml(statement))
             blockRule_.forget();
     }
-    if (runBatch())
+    if (!runBatch())
+        return;
+    if (handOverTogether_ && isPlainDml(statement))
+        wait(std::move(statement));
+    else if (runWaiting())
         perform(statement);
+}
+
+// Plain DML changes no metadata, so the statements after it may be read and judged before it runs; anything
+// else runs only once the waiting statements have.
+void TScriptExecutor::wait(ScriptStatement statement) {
+    waitingBytes_ += statement.text.size();
+    waiting_.push_back(std::move(statement));
+    if (waiting_.size() >= kHandOverStatements || waitingBytes_ >= DmlBatch::kMaxTextBytes)
+        runWaiting();
+}
+
+// Runs the waiting statements one by one, each exactly as it would run alone, in one call on the engine's
+// thread instead of one call each; their events follow in their order. A failure ends the call there; when
+// its error is ignored, the statements after it run in another. A stop ends it before the next statement.
+bool TScriptExecutor::runWaiting() {
+    std::size_t next = 0;
+    while (next < waiting_.size() && goingOn()) {
+        std::size_t ran = next;
+        std::optional<DatabaseError> failure;
+        database_.callEngine([&] {
+            for (; ran < waiting_.size() && !stopRequested_; ++ran) {
+                try {
+                    executeDml(waiting_[ran]);
+                } catch (const DatabaseError& error) {
+                    failure = error;
+                    return;
+                }
+            }
+        });
+        // A stop asked for while these are reported comes too late for them: they have run.
+        for (; next < ran; ++next)
+            reportDone(waiting_[next]);
+        if (failure)
+            reportExecuteError(errorText(*failure), waiting_[next++]);
+    }
+    waiting_.clear();
+    waitingBytes_ = 0;
+    return goingOn();
 }
 
 bool TScriptExecutor::admitted(const DmlCandidate& candidate) {
@@ -108,6 +154,11 @@ bool TScriptExecutor::runBatch() {
     if (batch_.empty() || !goingOn()) {
         batch_.clear();
         return goingOn();
+    }
+    // The waiting statements came before the batch's.
+    if (!runWaiting()) {
+        batch_.clear();
+        return false;
     }
     const bool tried = batch_.statements().size() > 1;
     if (tried && sendBatch()) {

@@ -14,6 +14,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -80,6 +81,7 @@ public:
     void run();
 
     // No further statement of the current file runs; run() returns after the statement or batch in progress.
+    // May be called while run() waits for the engine's thread (from an event the window processes meanwhile).
     void stop();
 
     // Batches are on unless switched off (the tests compare runs with and without them).
@@ -97,6 +99,13 @@ public:
     // How many statements ran through a prepared statement.
     int preparedInsertsRun() const { return inserts_.executed(); }
 
+    // Plain DML statements that run alone are handed to the engine's thread together, up to
+    // kHandOverStatements at a time, each run as it would be alone; their events come once the group has
+    // run. A stop takes effect before the next statement, also in the middle of a group. On unless
+    // switched off (the tests compare runs with and without).
+    static constexpr std::size_t kHandOverStatements = 100;
+    void setHandOverTogether(bool on) { handOverTogether_ = on; }
+
     StatementDoneEvent onStatementDone;
     ParseErrorEvent onParseError;
     ExecuteErrorEvent onExecuteError;
@@ -111,6 +120,8 @@ private:
     bool admitted(const DmlCandidate& candidate);
     bool runBatch();
     bool sendBatch();
+    void wait(ScriptStatement statement);
+    bool runWaiting();
     bool goingOn() const { return !stopRequested_ && !failed_; }
     void perform(const ScriptStatement& statement);
     void reportDone(const ScriptStatement& statement);
@@ -137,10 +148,15 @@ private:
     bool batching_ = true;
     PreparedInserts inserts_;
     bool preparing_ = true;
+    // Plain DML statements that run alone, waiting to be handed to the engine's thread together.
+    std::vector<ScriptStatement> waiting_;
+    std::size_t waitingBytes_ = 0;
+    bool handOverTogether_ = true;
     BatchCounts batchCounts_;
-    bool stopRequested_ = false; // stop() was called for this file
-    bool failed_ = false;        // a statement of this file failed and the failure was not ignored
-    int executeErrors_ = 0;      // failed statements, ignored or not
+    // stop() was called for this file; read on the engine's thread between the statements of a group.
+    std::atomic<bool> stopRequested_{false};
+    bool failed_ = false;   // a statement of this file failed and the failure was not ignored
+    int executeErrors_ = 0; // failed statements, ignored or not
 };
 
 } // namespace akt
