@@ -80,8 +80,9 @@ public:
     // dmlCandidate and BlockRule); the system tables are read for that in the default transaction.
     void run();
 
-    // No further statement of the current file runs; run() returns after the statement or batch in progress.
-    // May be called while run() waits for the engine's thread (from an event the window processes meanwhile).
+    // No further statement of the current file starts; run() returns once the statement or batch in progress
+    // has ended. May be called while run() waits for the engine's thread (from an event the window processes
+    // meanwhile): a group then ends before its next statement.
     void stop();
 
     // Batches are on unless switched off (the tests compare runs with and without them).
