@@ -7,6 +7,7 @@
 #include "update/parser/ascii_case.h"
 
 #include <algorithm>
+#include <chrono>
 #include <optional>
 #include <variant>
 
@@ -114,13 +115,17 @@ void TScriptExecutor::wait(ScriptStatement statement) {
 // Runs the waiting statements one by one, each exactly as it would run alone, in one call on the engine's
 // thread instead of one call each; their events follow in their order. A failure ends the call there; when
 // its error is ignored, the statements after it run in another. A stop ends it before the next statement.
+// A call that has taken kHandOverTime leaves the rest to the next one.
 bool TScriptExecutor::runWaiting() {
     std::size_t next = 0;
     while (next < waiting_.size() && goingOn()) {
         std::size_t ran = next;
         std::optional<DatabaseError> failure;
         database_.callEngine([&] {
+            const auto until = std::chrono::steady_clock::now() + kHandOverTime;
             for (; ran < waiting_.size() && !stopRequested_; ++ran) {
+                if (ran > next && std::chrono::steady_clock::now() >= until)
+                    return;
                 try {
                     executeDml(waiting_[ran]);
                 } catch (const DatabaseError& error) {

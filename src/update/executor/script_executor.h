@@ -15,6 +15,7 @@
 #include <QString>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -100,11 +101,16 @@ public:
     // How many statements ran through a prepared statement.
     int preparedInsertsRun() const { return inserts_.executed(); }
 
-    // Plain DML statements that run alone are handed to the engine's thread together, up to
-    // kHandOverStatements at a time, each run as it would be alone; their events come once the group has
-    // run. A stop takes effect before the next statement, also in the middle of a group. On unless
-    // switched off (the tests compare runs with and without).
-    static constexpr std::size_t kHandOverStatements = 100;
+    // Plain DML statements that run alone are handed to the engine's thread together, each run as it would
+    // be alone; their events come once the group has run. Every hand-over costs the waits of two threads for
+    // their turns, which on a busy machine are milliseconds each: a group takes up to kHandOverStatements
+    // statements, and the engine's thread gives it back after kHandOverTime, so that slow statements still
+    // move the progress every hundred as they did one by one. That time is well above the tenth of a second
+    // after which the window's events are processed while the engine works (WorkerThreadCalls). A stop takes
+    // effect before the next statement, also in the middle of a group. On unless switched off (the tests
+    // compare runs with and without).
+    static constexpr std::size_t kHandOverStatements = 1000;
+    static constexpr std::chrono::milliseconds kHandOverTime{250};
     void setHandOverTogether(bool on) { handOverTogether_ = on; }
 
     StatementDoneEvent onStatementDone;
