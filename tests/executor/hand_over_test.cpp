@@ -96,7 +96,7 @@ TEST(GroupedStatements, OnAClosedConnectionTheFirstOneMeetsTheError) {
                            "1) | 1"}));
 }
 
-// Each statement counts a cross join of a few hundred thousand rows: a group of them takes seconds. The
+// Each statement counts a cross join of a few hundred thousand rows: a group of them would take seconds. The
 // executor is stopped from an event the calling thread processes meanwhile, as the window does when the
 // program is asked to end.
 TEST(GroupedStatements, AStopWhileAGroupRunsEndsItBeforeItsNextStatement) {
@@ -116,7 +116,11 @@ TEST(GroupedStatements, AStopWhileAGroupRunsEndsItBeforeItsNextStatement) {
     ticking.start(20);
     QElapsedTimer clock;
     clock.start();
-    QTimer::singleShot(500, [&] { side.executor.stop(); });
+    qsizetype reportedBeforeTheStop = 0;
+    QTimer::singleShot(500, [&] {
+        reportedBeforeTheStop = side.events.size();
+        side.executor.stop();
+    });
     side.run(slow);
     const qint64 elapsed = clock.elapsed();
     ticking.stop();
@@ -128,8 +132,10 @@ TEST(GroupedStatements, AStopWhileAGroupRunsEndsItBeforeItsNextStatement) {
     for (const QString& event : side.events)
         EXPECT_TRUE(event.startsWith("done stmtDML INSERT INTO K")) << event.toStdString();
     EXPECT_EQ(side.column("select count(*) from k"), QStringList({QString::number(side.events.size())}));
-    // The calling thread went on with its events while the group ran.
+    // The calling thread went on with its events while the group ran, and a group of slow statements came
+    // back with its events long before its last statement.
     EXPECT_GE(ticks, elapsed / 20 / 4);
+    EXPECT_GT(reportedBeforeTheStop, 0);
 }
 
 } // namespace
