@@ -41,7 +41,8 @@ TFRM_aktualizacja::~TFRM_aktualizacja() {
 }
 
 // The window takes a request to end the program at once, even while an engine call runs; a statement that
-// keeps the engine busy would hold the run for as long as it lasts. It gets the time a request the window
+// keeps the engine busy would hold the run for as long as it lasts. The script stops before its next
+// statement (the engine may be running a group of them); the statement gets the time a request the window
 // could not take would get, then it is cancelled, again after each such time.
 void TFRM_aktualizacja::cancelCallWhenEnding() {
     if (!view.terminating()) {
@@ -51,6 +52,7 @@ void TFRM_aktualizacja::cancelCallWhenEnding() {
     // An attachment the server does not answer holds nothing to roll back: its wait ends at once.
     engineCalls_.giveUpWaiting();
     if (!endingSince_.isValid()) {
+        skrypt->stop();
         endingSince_.start();
         return;
     }

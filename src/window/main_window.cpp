@@ -323,15 +323,28 @@ void MainWindow::setProgressPosition(double position) {
     showProgress();
 }
 
+// Painting the bar costs as much as running a thousand short statements; the run asks for it every hundred.
 void MainWindow::repaintProgress() {
+    if (progressPainted_)
+        return;
     progressBar_->repaint();
+    progressPainted_ = true;
 }
 
 void MainWindow::showProgress() {
     if (busy_)
         return;
-    progressBar_->setValue(std::clamp(progress_.percent(), 0, progressSteps));
-    progressBar_->setFormat(progress_.text());
+    const int value = std::clamp(progress_.percent(), 0, progressSteps);
+    const QString text = progress_.text();
+    if (value == progressBar_->value() && text == progressBar_->format())
+        return;
+    // A new value makes the bar repaint itself at once, before it has the new text; with its updates off
+    // both wait for one paint, from repaintProgress or from the event loop, whichever comes first.
+    progressBar_->setUpdatesEnabled(false);
+    progressBar_->setValue(value);
+    progressBar_->setFormat(text);
+    progressBar_->setUpdatesEnabled(true);
+    progressPainted_ = false;
 }
 
 void MainWindow::setProgressBusy(bool busy) {

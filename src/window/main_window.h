@@ -116,6 +116,8 @@ private:
     bool endRequested_ = false;
     // The bar moves without a measure and the step's time shows (setProgressBusy).
     bool busy_ = false;
+    // The bar has been painted since its value or text last changed (repaintProgress).
+    bool progressPainted_ = false;
     QElapsedTimer stepTime_;
     QTimer elapsedTicks_;
 

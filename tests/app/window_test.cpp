@@ -369,6 +369,49 @@ TEST_F(WindowTest, ABusyBarMovesWithoutAMeasureAndShowsTheStepsTime) {
     EXPECT_FALSE(time->isVisible());
 }
 
+// Counts the paint events a widget gets.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+// A step of the run paints the bar once, at once and with its new text, and not at all when the bar shows
+// the same as before: a paint costs as much as a thousand short statements.
+TEST_F(WindowTest, AProgressStepPaintsTheBarOnceAndOnlyWhenItChanged) {
+    auto* bar = control<QProgressBar>("cxprgrsbr");
+    window.setProgressMaximum(1000);
+    window.repaintProgress();
+    QCoreApplication::processEvents();
+    const PaintCounter counter(bar);
+
+    window.setProgressPosition(100);
+    EXPECT_EQ(counter.paints, 0);
+    window.repaintProgress();
+    EXPECT_EQ(counter.paints, 1);
+    EXPECT_EQ(bar->text(), "10 %");
+    window.pump();
+    EXPECT_EQ(counter.paints, 1);
+
+    // 10.05 % shows as 10 %.
+    window.setProgressPosition(100.5);
+    window.repaintProgress();
+    window.pump();
+    EXPECT_EQ(counter.paints, 1);
+
+    // Without the run's repaint, the event loop paints the change.
+    window.setProgressPosition(200);
+    window.pump();
+    EXPECT_EQ(counter.paints, 2);
+    EXPECT_EQ(bar->text(), "20 %");
+}
+
 // The widest caption in whatever face the window gets here: a face wider than the one
 // scripts/install-deps.sh installs as the fallback cuts off its last letters.
 TEST_F(WindowTest, ModeCaptionFitsBesideTheMark) {

@@ -27,6 +27,33 @@ QByteArray manyInserts() {
     return text;
 }
 
+// Rows of a table whose trigger takes the key from a sequence: each INSERT runs alone, in the groups the
+// executor hands to the engine's thread.
+const QByteArray kKeyedTable = "CREATE TABLE DUZO (ID INTEGER NOT NULL PRIMARY KEY, S VARCHAR(20));\r\n"
+                               "CREATE SEQUENCE G;\r\n"
+                               "SET TERM ^ ;\r\n"
+                               "CREATE TRIGGER DUZO_BI FOR DUZO BEFORE INSERT AS BEGIN NEW.ID = GEN_ID(G, 1); END^\r\n"
+                               "SET TERM ; ^\r\n";
+
+QByteArray keyedInserts(int count) {
+    QByteArray text;
+    for (int i = 0; i < count; ++i)
+        text += "INSERT INTO DUZO (S) VALUES ('" + QByteArray::number(i) + "');\r\n";
+    return text;
+}
+
+QByteArray manyKeyedInserts() {
+    return kKeyedTable + keyedInserts(2000000);
+}
+
+// A cross join of four system tables to count: an INSERT among the others that keeps the engine busy for hours.
+QByteArray longInsertAmongOthers() {
+    return kKeyedTable + keyedInserts(10) +
+           "INSERT INTO DUZO (S) SELECT COUNT(*) FROM RDB$RELATION_FIELDS A, RDB$RELATION_FIELDS B, "
+           "RDB$RELATION_FIELDS C, RDB$RELATION_FIELDS D;\r\n" +
+           keyedInserts(10);
+}
+
 QByteArray oneLongStatement() {
     return "SET TERM ^ ;\r\n"
            "EXECUTE BLOCK AS DECLARE I BIGINT = 0; BEGIN WHILE (I < 100000000000) DO I = I + 1; END^\r\n";
@@ -71,11 +98,13 @@ TEST_P(Interruption, EndsPromptlyWithTheLogSavedAndNothingHalfCommitted) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, Interruption,
-                         testing::Values(InterruptionCase{"BetweenStatements", manyInserts,
-                                                          "Przetwarzanie... 06_DLUGI"},
-                                         InterruptionCase{"InsideALongStatement", oneLongStatement, "cancelled"}),
-                         CaseName{});
+INSTANTIATE_TEST_SUITE_P(
+    Signals, Interruption,
+    testing::Values(InterruptionCase{"BetweenStatements", manyInserts, "Przetwarzanie... 06_DLUGI"},
+                    InterruptionCase{"BetweenStatementsThatRunAlone", manyKeyedInserts, "Przetwarzanie... 06_DLUGI"},
+                    InterruptionCase{"InsideALongStatement", oneLongStatement, "cancelled"},
+                    InterruptionCase{"InsideALongInsertAmongOthers", longInsertAmongOthers, "cancelled"}),
+    CaseName{});
 
 } // namespace
 } // namespace akt_e2e

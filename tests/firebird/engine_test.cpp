@@ -99,6 +99,32 @@ TEST_F(EmbeddedEngine, StatementWithParameterMarkersFailsWithTheEnginesError) {
                  DatabaseError);
 }
 
+// The markers' types as the engine describes them, and values sent for them as a script's literals would be.
+TEST_F(EmbeddedEngine, ParametersAreDescribedAndTakeTheirValues) {
+    Transaction ddl(database, QByteArray());
+    executeImmediate(ddl, "create table t (n numeric(9,2), s varchar(10) character set utf8, d date)");
+    ddl.commit();
+    Statement statement(database.defaultTransaction());
+    statement.prepare("insert into t (n, s, d) values (?, ?, ?)");
+    const std::vector<ParameterType>& types = statement.parameterTypes();
+    ASSERT_EQ(types.size(), 3u);
+    EXPECT_EQ(types[0].kind, ParameterType::Kind::ExactNumber);
+    EXPECT_EQ(types[0].bytes, 4);
+    EXPECT_EQ(types[0].scale, -2);
+    EXPECT_EQ(types[1].kind, ParameterType::Kind::Text);
+    EXPECT_EQ(types[1].bytes, 40);
+    EXPECT_EQ(types[1].characterSet, 4);
+    EXPECT_EQ(types[2].kind, ParameterType::Kind::Other);
+
+    ParameterValues values;
+    values.addExactNumber(-1255, -3);
+    values.addText("\xC5\xBC\xC3\xB3\xC5\x82w");
+    values.addText("2024-01-31");
+    statement.execute(values);
+    EXPECT_EQ(firstRow(database.defaultTransaction(), "select n, s, extract(day from d) from t"),
+              QVariantList({-1.26, QByteArray("\xC5\xBC\xC3\xB3\xC5\x82w"), 31LL}));
+}
+
 TEST_F(EmbeddedEngine, SelectRowsAreReadAndDiscarded) {
     EXPECT_NO_THROW(executeDiscardingRows(database.defaultTransaction(), "select * from rdb$relations"));
     EXPECT_TRUE(database.defaultTransaction().active());

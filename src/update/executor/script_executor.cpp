@@ -7,6 +7,8 @@
 #include "update/parser/ascii_case.h"
 
 #include <algorithm>
+#include <chrono>
+#include <optional>
 #include <variant>
 
 namespace akt {
@@ -44,6 +46,8 @@ TScriptExecutor::TScriptExecutor(Connection& database) : database_(database), dd
 void TScriptExecutor::setScript(ScriptLines lines) {
     parser_.start(std::move(lines));
     batch_.clear();
+    waiting_.clear();
+    waitingBytes_ = 0;
     blockRule_.forget();
     stopRequested_ = false;
     failed_ = false;
@@ -62,13 +66,16 @@ void TScriptExecutor::run() {
         // The parser has stopped itself after a parse error; the loop ends at the End that follows. The
         // statements in front of the error run first, and the error is reported only when they all did.
         if (const ParseError* error = std::get_if<ParseError>(&result)) {
-            if (runBatch())
+            if (runBatch() && runWaiting())
                 reportParseError(QString::fromStdString(error->errorText), error->text, error->lineIndex);
         } else {
             take(std::move(std::get<ScriptStatement>(result)));
         }
     }
     runBatch();
+    runWaiting();
+    // Nothing of this file holds a table once it has ended: the run may change or drop it next.
+    inserts_.release();
 }
 
 void TScriptExecutor::take(ScriptStatement statement) {
@@ -89,7 +96,11 @@ void TScriptExecutor::take(ScriptStatement statement) {
             blockRule_.forget();
         uncommittedDdl_ = uncommittedDdl_ || mayLeaveDdlInDefault(statement);
     }
-    if (runBatch())
+    if (!runBatch())
+        return;
+    if (handOverTogether_ && isPlainDml(statement))
+        wait(std::move(statement));
+    else if (runWaiting())
         perform(statement);
 }
 
@@ -119,6 +130,48 @@ bool TScriptExecutor::mayLeaveDdlInDefault(const ScriptStatement& statement) con
     return true;
 }
 
+// Plain DML changes no metadata, so the statements after it may be read and judged before it runs; anything
+// else runs only once the waiting statements have.
+void TScriptExecutor::wait(ScriptStatement statement) {
+    waitingBytes_ += statement.text.size();
+    waiting_.push_back(std::move(statement));
+    if (waiting_.size() >= kHandOverStatements || waitingBytes_ >= DmlBatch::kMaxTextBytes)
+        runWaiting();
+}
+
+// Runs the waiting statements one by one, each exactly as it would run alone, in one call on the engine's
+// thread instead of one call each; their events follow in their order. A failure ends the call there; when
+// its error is ignored, the statements after it run in another. A stop ends it before the next statement.
+// A call that has taken kHandOverTime leaves the rest to the next one.
+bool TScriptExecutor::runWaiting() {
+    std::size_t next = 0;
+    while (next < waiting_.size() && goingOn()) {
+        std::size_t ran = next;
+        std::optional<DatabaseError> failure;
+        database_.callEngine([&] {
+            const auto until = std::chrono::steady_clock::now() + kHandOverTime;
+            for (; ran < waiting_.size() && !stopRequested_; ++ran) {
+                if (ran > next && std::chrono::steady_clock::now() >= until)
+                    return;
+                try {
+                    executeDml(waiting_[ran]);
+                } catch (const DatabaseError& error) {
+                    failure = error;
+                    return;
+                }
+            }
+        });
+        // A stop asked for while these are reported comes too late for them: they have run.
+        for (; next < ran; ++next)
+            reportDone(waiting_[next]);
+        if (failure)
+            reportExecuteError(errorText(*failure), waiting_[next++]);
+    }
+    waiting_.clear();
+    waitingBytes_ = 0;
+    return goingOn();
+}
+
 bool TScriptExecutor::admitted(const DmlCandidate& candidate) {
     // A default transaction that has ended (a reconnect, say) took its DDL with it.
     uncommittedDdl_ = uncommittedDdl_ && database_.defaultTransaction().active();
@@ -137,6 +190,11 @@ bool TScriptExecutor::runBatch() {
     if (batch_.empty() || !goingOn()) {
         batch_.clear();
         return goingOn();
+    }
+    // The waiting statements came before the batch's.
+    if (!runWaiting()) {
+        batch_.clear();
+        return false;
     }
     const bool tried = batch_.statements().size() > 1;
     if (tried && sendBatch()) {
@@ -162,6 +220,7 @@ bool TScriptExecutor::runBatch() {
 
 bool TScriptExecutor::sendBatch() {
     const QByteArray text = batch_.blockText();
+    inserts_.release();
     try {
         executeImmediate(started(database_.defaultTransaction()), text);
     } catch (const DatabaseError&) {
@@ -199,6 +258,9 @@ void TScriptExecutor::reportDone(const ScriptStatement& statement) {
 }
 
 void TScriptExecutor::execute(StatementRoute route, const ScriptStatement& statement) {
+    // A prepared INSERT keeps its table in use, which DDL would trip over: only INSERTs run beside one.
+    if (route != StatementRoute::Dml)
+        inserts_.release();
     switch (route) {
     case StatementRoute::Dml:
         executeDml(statement);
@@ -241,6 +303,9 @@ Transaction& TScriptExecutor::started(Transaction& transaction) {
 
 void TScriptExecutor::executeDml(const ScriptStatement& statement) {
     Transaction& transaction = started(database_.defaultTransaction());
+    if (preparing_ && inserts_.execute(statement.text, transaction))
+        return;
+    inserts_.release();
     // Sent as it stands: the server decides what is a parameter marker (a colon in an EXECUTE BLOCK body is a
     // variable), and one that needs values fails with the engine's own error.
     if (returnsRows(statement))

@@ -4,6 +4,7 @@
 #include "update/executor/block_rule.h"
 #include "update/executor/dml_batch.h"
 #include "update/executor/dml_candidate.h"
+#include "update/executor/prepared_inserts.h"
 #include "update/executor/statement_route.h"
 #include "update/firebird/transaction.h"
 #include "update/parser/parse_result.h"
@@ -13,6 +14,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -82,7 +85,9 @@ public:
     // or rolled back.
     void run();
 
-    // No further statement of the current file runs; run() returns after the statement or batch in progress.
+    // No further statement of the current file starts; run() returns once the statement or batch in progress
+    // has ended. May be called while run() waits for the engine's thread (from an event the window processes
+    // meanwhile): a group then ends before its next statement.
     void stop();
 
     // Batches are on unless switched off (the tests compare runs with and without them).
@@ -93,6 +98,24 @@ public:
         std::size_t largestBytes = 0; // the longest block text sent
     };
     const BatchCounts& batchCounts() const { return batchCounts_; }
+
+    // An INSERT of literal values that runs alone shares a prepared statement with the INSERTs of the same
+    // text but for the values (see PreparedInserts); on unless switched off, as batches are.
+    void setPreparedInserts(bool on) { preparing_ = on; }
+    // How many statements ran through a prepared statement.
+    int preparedInsertsRun() const { return inserts_.executed(); }
+
+    // Plain DML statements that run alone are handed to the engine's thread together, each run as it would
+    // be alone; their events come once the group has run. Every hand-over costs the waits of two threads for
+    // their turns, which on a busy machine are milliseconds each: a group takes up to kHandOverStatements
+    // statements, and the engine's thread gives it back after kHandOverTime, so that slow statements still
+    // move the progress every hundred as they did one by one. That time is well above the tenth of a second
+    // after which the window's events are processed while the engine works (WorkerThreadCalls). A stop takes
+    // effect before the next statement, also in the middle of a group. On unless switched off (the tests
+    // compare runs with and without).
+    static constexpr std::size_t kHandOverStatements = 1000;
+    static constexpr std::chrono::milliseconds kHandOverTime{250};
+    void setHandOverTogether(bool on) { handOverTogether_ = on; }
 
     StatementDoneEvent onStatementDone;
     ParseErrorEvent onParseError;
@@ -109,6 +132,8 @@ private:
     bool admitted(const DmlCandidate& candidate);
     bool runBatch();
     bool sendBatch();
+    void wait(ScriptStatement statement);
+    bool runWaiting();
     bool goingOn() const { return !stopRequested_ && !failed_; }
     void perform(const ScriptStatement& statement);
     void reportDone(const ScriptStatement& statement);
@@ -135,10 +160,17 @@ private:
     // The default transaction may hold metadata changes the engine does not use yet (see run()).
     bool uncommittedDdl_ = false;
     bool batching_ = true;
+    PreparedInserts inserts_;
+    bool preparing_ = true;
+    // Plain DML statements that run alone, waiting to be handed to the engine's thread together.
+    std::vector<ScriptStatement> waiting_;
+    std::size_t waitingBytes_ = 0;
+    bool handOverTogether_ = true;
     BatchCounts batchCounts_;
-    bool stopRequested_ = false; // stop() was called for this file
-    bool failed_ = false;        // a statement of this file failed and the failure was not ignored
-    int executeErrors_ = 0;      // failed statements, ignored or not
+    // stop() was called for this file; read on the engine's thread between the statements of a group.
+    std::atomic<bool> stopRequested_{false};
+    bool failed_ = false;   // a statement of this file failed and the failure was not ignored
+    int executeErrors_ = 0; // failed statements, ignored or not
 };
 
 } // namespace akt

@@ -59,6 +59,7 @@ void Statement::prepare(const QByteArray& sql) {
     allocate();
     close();
     prepared_ = false;
+    parameterTypes_.clear();
     const ClientLibrary& library = connection().library();
     columns_.reset(newDescriptor(1));
     ISC_STATUS_ARRAY status;
@@ -70,12 +71,44 @@ void Statement::prepare(const QByteArray& sql) {
     checkStatus(library, status);
     readStatementType();
     describeColumns();
+    describeParameters();
+    prepared_ = true;
+}
 
+void Statement::describeParameters() {
+    const ClientLibrary& library = connection().library();
+    ISC_STATUS_ARRAY status;
     Descriptor parameters(newDescriptor(1));
     library.api().dsql_describe_bind(status, &handle_, SQLDA_VERSION1, parameters.get());
     checkStatus(library, status);
-    parameterCount_ = parameters->sqld;
-    prepared_ = true;
+    if (parameters->sqld > parameters->sqln) {
+        parameters.reset(newDescriptor(parameters->sqld));
+        library.api().dsql_describe_bind(status, &handle_, SQLDA_VERSION1, parameters.get());
+        checkStatus(library, status);
+    }
+    parameterTypes_.assign(std::size_t(parameters->sqld), ParameterType{});
+    for (int i = 0; i < parameters->sqld; ++i) {
+        const XSQLVAR& var = parameters->sqlvar[i];
+        ParameterType& type = parameterTypes_[std::size_t(i)];
+        switch (var.sqltype & ~1) {
+        case SQL_TEXT:
+        case SQL_VARYING:
+            type.kind = ParameterType::Kind::Text;
+            type.bytes = var.sqllen;
+            // The low byte is the character set, the high one its collation.
+            type.characterSet = var.sqlsubtype & 0xFF;
+            break;
+        case SQL_SHORT:
+        case SQL_LONG:
+        case SQL_INT64:
+            type.kind = ParameterType::Kind::ExactNumber;
+            type.bytes = var.sqllen;
+            type.scale = var.sqlscale;
+            break;
+        default:
+            break;
+        }
+    }
 }
 
 void Statement::readStatementType() {
@@ -123,6 +156,14 @@ bool Statement::returnsRows() const {
 }
 
 void Statement::execute() {
+    execute(static_cast<XSQLDA*>(nullptr));
+}
+
+void Statement::execute(ParameterValues& values) {
+    execute(values.descriptor());
+}
+
+void Statement::execute(XSQLDA* input) {
     if (!prepared())
         throw DatabaseError::statementNotPrepared();
     close();
@@ -130,15 +171,13 @@ void Statement::execute() {
     ISC_STATUS_ARRAY status;
     const ClientLibrary::Api& api = connection().library().api();
     if (statementType_ == isc_info_sql_stmt_exec_procedure && columnCount() > 0) {
-        connection().callEngine([&] {
-            api.dsql_execute2(status, transaction_.handle(), &handle_, SQLDA_VERSION1, nullptr, columns_.get());
-        });
+        connection().callEngine(
+            [&] { api.dsql_execute2(status, transaction_.handle(), &handle_, SQLDA_VERSION1, input, columns_.get()); });
         checkStatus(connection().library(), status);
         singletonPending_ = true;
         return;
     }
-    connection().callEngine(
-        [&] { api.dsql_execute(status, transaction_.handle(), &handle_, SQLDA_VERSION1, nullptr); });
+    connection().callEngine([&] { api.dsql_execute(status, transaction_.handle(), &handle_, SQLDA_VERSION1, input); });
     checkStatus(connection().library(), status);
     cursorOpen_ = returnsRows();
 }

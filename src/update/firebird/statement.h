@@ -1,5 +1,7 @@
 #pragma once
 
+#include "update/firebird/parameter_values.h"
+
 #include <ibase.h>
 
 #include <QByteArray>
@@ -30,9 +32,11 @@ public:
     void prepare(const QByteArray& sql);
     bool prepared() const { return handle_ != 0 && prepared_; }
 
-    // Parameter markers of the prepared statement. Values are never bound: executing a statement that
-    // has any fails with the engine's own error.
-    int parameterCount() const { return parameterCount_; }
+    // Parameter markers of the prepared statement. Executing a statement that has any without values fails
+    // with the engine's own error.
+    int parameterCount() const { return int(parameterTypes_.size()); }
+    // What the engine takes for each marker, in their order.
+    const std::vector<ParameterType>& parameterTypes() const { return parameterTypes_; }
     int columnCount() const;
     // A statement that returns rows through a cursor (SELECT, SELECT ... FOR UPDATE).
     bool returnsRows() const;
@@ -40,6 +44,8 @@ public:
     // Executes the prepared statement; for one that returns rows this opens the cursor, for one that returns
     // a single row (EXECUTE PROCEDURE, INSERT ... RETURNING) it reads that row.
     void execute();
+    // The same with a value for each parameter marker.
+    void execute(ParameterValues& values);
     // Moves to the next row of the open cursor, or to the single row; false at the end, where the cursor
     // is closed.
     bool fetch();
@@ -58,6 +64,8 @@ private:
     void forgetConnection() { connection_ = nullptr; }
     void allocate();
     void describeColumns();
+    void describeParameters();
+    void execute(XSQLDA* input);
     void readStatementType();
     Connection& connection();
 
@@ -73,7 +81,7 @@ private:
     bool cursorOpen_ = false;
     bool singletonPending_ = false;
     int statementType_ = 0;
-    int parameterCount_ = 0;
+    std::vector<ParameterType> parameterTypes_;
     Descriptor columns_;
     // Column buffers as 64-bit words so that every value the client library writes is aligned.
     std::vector<std::vector<std::uint64_t>> buffers_;
