@@ -42,6 +42,7 @@ namespace {
 
 constexpr int kStopCheckMs = 50;
 constexpr std::size_t kBlockBytes = 1024 * 1024;
+constexpr int kPipeBytes = 1024 * 1024;
 
 QString systemWords(int error) {
     return QString::fromLocal8Bit(std::strerror(error));
@@ -272,6 +273,9 @@ PipedRuns QProcessRunner::runPiped(const PipedCall& call) {
     }
     Descriptor sinkRead(sink[0]);
     Descriptor sinkWrite(sink[1]);
+    // Larger pipes than the kernel's 64 KiB: the three of them hand over fewer, larger pieces.
+    for (const int fd : {source[1], sink[1]})
+        ::fcntl(fd, F_SETPIPE_SZ, kPipeBytes);
     Descriptor copy(::open(QFile::encodeName(call.copy).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC));
     if (copy.get() < 0) {
         runs.copyError = systemWords(errno);
