@@ -98,7 +98,7 @@ TEST_F(RunEndings, AKilledRunIsSaidByTheNextOneWithItsBackup) {
     const QString database = path("firma.fdb");
     createVersioned(database, 3);
     script("DBSRC/3/10_TRZY.SQL", "UPDATE t_program SET dbver = 33;\nCOMMIT;\nSET TERM ^ ;\n"
-                                  "EXECUTE BLOCK AS DECLARE i BIGINT = 0; BEGIN WHILE (i < 100000000000) DO i = i + 1; "
+                                  "EXECUTE BLOCK AS DECLARE i BIGINT = 0; BEGIN WHILE (i < 300000000) DO i = i + 1; "
                                   "END^\nSET TERM ; ^\n");
     killWhenSaid(database, "Przetwarzanie... 10_TRZY", false);
     ASSERT_EQ(backups().size(), 1);
@@ -116,10 +116,14 @@ TEST_F(RunEndings, AKilledRunIsSaidByTheNextOneWithItsBackup) {
     EXPECT_EQ(backups().size(), 1) << "nothing backed up";
     EXPECT_EQ(runLog(), refused.out) << "the refused run's own log";
 
-    // The version the killed run left is one no script updates: told to go on, the run says that.
+    // Told to go on, the run finds the version the killed run committed, one no script updates, and says
+    // that; the killed program's attachment is gone from the server.
     const Outcome again = update(database, {"--continue-interrupted"});
     EXPECT_EQ(again.exitCode, 4) << again.errors.toStdString();
     EXPECT_TRUE(again.out.join('\n').contains("Poprzednia aktualizacja tej bazy danych nie została zakończona"));
+    EXPECT_EQ(queryInt(database, "select count(*) from mon$attachments where mon$attachment_id <> current_connection "
+                                 "and mon$system_flag = 0"),
+              0);
     // Once a run went on after it, the killed run is not said again.
     const Outcome third = update(database);
     EXPECT_EQ(third.exitCode, 4);
