@@ -29,13 +29,29 @@ bool takeOptions(QStringList& rest, UpdateCommand& command, QString& error) {
     return true;
 }
 
+// The next argument, or for "-" or none the environment's; an empty or missing one is an error.
+bool credential(QStringList& rest, const char* variable, const QString& missing, const Environment& environment,
+                QString& value, QString& error) {
+    const QString given = rest.isEmpty() ? QStringLiteral("-") : rest.takeFirst();
+    value = given == QStringLiteral("-") ? environment(variable) : given;
+    if (given != QStringLiteral("-") || !value.isEmpty())
+        return true;
+    error = missing + QStringLiteral(" w wierszu poleceń albo w zmiennej środowiska ") + QString::fromLatin1(variable);
+    return false;
+}
+
 } // namespace
+
+QString processEnvironment(const char* name) {
+    return qEnvironmentVariable(name);
+}
 
 bool isUpdateCommand(const QStringList& arguments) {
     return !arguments.isEmpty() && (arguments.first() == kOne || arguments.first() == kList);
 }
 
-std::optional<UpdateCommand> parseUpdateCommand(const QStringList& arguments, QString& error) {
+std::optional<UpdateCommand> parseUpdateCommand(const QStringList& arguments, QString& error,
+                                                const Environment& environment) {
     error.clear();
     if (!isUpdateCommand(arguments))
         return std::nullopt;
@@ -52,7 +68,9 @@ std::optional<UpdateCommand> parseUpdateCommand(const QStringList& arguments, QS
     if (!takeOptions(rest, command, error))
         return std::nullopt;
     const int positional = command.kind == UpdateCommand::Kind::One ? 4 : 2;
-    if (rest.size() != positional) {
+    // The user and the password may be left out, or given as "-": they then come from ISC_USER and
+    // ISC_PASSWORD, as Firebird's own tools take them, and stay out of the process list.
+    if (rest.size() > positional || rest.size() < positional - 2) {
         error = QStringLiteral("Oczekiwano %1 argumentów po opcjach, podano %2").arg(positional).arg(rest.size());
         return std::nullopt;
     }
@@ -61,8 +79,10 @@ std::optional<UpdateCommand> parseUpdateCommand(const QStringList& arguments, QS
         command.serwer = trimBlanks(rest.takeFirst());
         command.baza = rest.takeFirst();
     }
-    command.user = rest.takeFirst();
-    command.pass = rest.takeFirst();
+    if (!credential(rest, "ISC_USER", QStringLiteral("Brak nazwy użytkownika: podaj ją"), environment, command.user,
+                    error) ||
+        !credential(rest, "ISC_PASSWORD", QStringLiteral("Brak hasła: podaj je"), environment, command.pass, error))
+        return std::nullopt;
     return command;
 }
 

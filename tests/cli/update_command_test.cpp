@@ -25,7 +25,9 @@ class UpdateCommandLine : public testing::TestWithParam<CommandCase> {};
 TEST_P(UpdateCommandLine, ReadsOptionsBeforeThePositionalArguments) {
     const CommandCase& c = GetParam();
     QString error;
-    const std::optional<UpdateCommand> command = parseUpdateCommand(c.arguments, error);
+    // An environment without ISC_USER and ISC_PASSWORD: the arguments alone decide.
+    const std::optional<UpdateCommand> command =
+        parseUpdateCommand(c.arguments, error, [](const char*) { return QString(); });
 
     ASSERT_EQ(command.has_value(), c.parsed) << error.toStdString();
     EXPECT_EQ(error.isEmpty(), c.parsed || !isUpdateCommand(c.arguments));
@@ -69,6 +71,56 @@ INSTANTIATE_TEST_SUITE_P(
                     CommandCase{"ReportWithoutFile", {"--update", "--report"}, false, {}},
                     CommandCase{"UnknownOption", {"--update", "--fast", "s", "b.fdb", "U", "P"}, false, {}},
                     CommandCase{"NotAnUpdate", {"127.0.0.1", "b.fdb", "U", "P", "T"}, false, {}}),
+    CaseName{});
+
+// A user and a password left out, or given as "-", come from ISC_USER and ISC_PASSWORD; one that is set
+// nowhere is refused, never taken as empty.
+struct CredentialCase : NamedCase {
+    QStringList arguments;
+    const char* user;     // ISC_USER, nullptr: not set
+    const char* password; // ISC_PASSWORD
+    const char* expectedUser;
+    const char* expectedPassword; // nullptr: refused
+    const char* error;
+};
+
+class Credentials : public testing::TestWithParam<CredentialCase> {};
+
+TEST_P(Credentials, ComeFromTheEnvironmentWhenLeftOut) {
+    const CredentialCase& c = GetParam();
+    const auto environment = [&c](const char* name) {
+        const char* value = QByteArray(name) == "ISC_USER" ? c.user : c.password;
+        return value ? QString::fromUtf8(value) : QString();
+    };
+    QString error;
+    const std::optional<UpdateCommand> command = parseUpdateCommand(c.arguments, error, environment);
+    ASSERT_EQ(command.has_value(), c.expectedPassword != nullptr) << error.toStdString();
+    if (command) {
+        EXPECT_EQ(command->user, QString::fromUtf8(c.expectedUser));
+        EXPECT_EQ(command->pass, QString::fromUtf8(c.expectedPassword));
+    } else {
+        EXPECT_EQ(error, QString::fromUtf8(c.error));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, Credentials,
+    testing::Values(
+        CredentialCase{"BothLeftOut", {"--update", "s", "b.fdb"}, "SYSDBA", "tajne", "SYSDBA", "tajne", ""},
+        CredentialCase{"BothDashes", {"--update", "s", "b.fdb", "-", "-"}, "SYSDBA", "tajne", "SYSDBA", "tajne", ""},
+        CredentialCase{"PasswordLeftOut", {"--update", "s", "b.fdb", "ADAM"}, "SYSDBA", "zaż ółć", "ADAM",
+                       "zaż ółć", ""},
+        CredentialCase{"GivenWinOverTheEnvironment", {"--update", "s", "b.fdb", "ADAM", "x"}, "SYSDBA", "tajne",
+                       "ADAM", "x", ""},
+        CredentialCase{"ListLeftOut", {"--update-list", "bazy.txt"}, "SYSDBA", "tajne", "SYSDBA", "tajne", ""},
+        CredentialCase{"PasswordSetNowhere", {"--update", "s", "b.fdb", "ADAM"}, "SYSDBA", nullptr, nullptr, nullptr,
+                       "Brak hasła: podaj je w wierszu poleceń albo w zmiennej środowiska ISC_PASSWORD"},
+        CredentialCase{"EmptyPasswordInTheEnvironment", {"--update", "s", "b.fdb", "-", "-"}, "SYSDBA", "", nullptr,
+                       nullptr, "Brak hasła: podaj je w wierszu poleceń albo w zmiennej środowiska ISC_PASSWORD"},
+        CredentialCase{"UserSetNowhere", {"--update-list", "bazy.txt"}, nullptr, "tajne", nullptr, nullptr,
+                       "Brak nazwy użytkownika: podaj ją w wierszu poleceń albo w zmiennej środowiska ISC_USER"},
+        CredentialCase{"TooFewArguments", {"--update", "s"}, "SYSDBA", "tajne", nullptr, nullptr,
+                       "Oczekiwano 4 argumentów po opcjach, podano 1"}),
     CaseName{});
 
 struct ConnectionCase : NamedCase {
