@@ -65,6 +65,7 @@ public:
     bool askYesNo(const QString& text, Question about) override;
     void closeWindow() override {}
     bool unattended() const override { return true; }
+    bool logKeptAcrossRuns() const override { return true; }
 
     // The program is asked to end (a termination signal): the run stops at its next look.
     void requestEnd() { endRequested_ = true; }

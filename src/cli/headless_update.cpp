@@ -102,7 +102,7 @@ int HeadlessUpdater::dryRun(ConsoleView& view, TFRM_aktualizacja& form) {
          << Qt::endl;
     const QString database = form.servedFile();
     if (!database.isEmpty()) {
-        for (const RoomShortage& place : backupRoomNeeds(programFolder_, database))
+        for (const RoomShortage& place : backupRoomNeeds(form.filesFolder(), database))
             out_ << "Miejsce na kopię bezpieczeństwa i odtworzenie na dysku " << place.place << ": potrzeba "
                  << megabytes(place.needed) << ", wolne " << megabytes(place.available) << Qt::endl;
     }

@@ -2,6 +2,7 @@
 
 #include "run/command_line.h"
 #include "run/script_folders.h"
+#include "support/program_folder.h"
 #include "support/termination_signals.h"
 #include "update/catalogue/add_matching_scripts.h"
 #include "update/catalogue/script_list.h"
@@ -16,9 +17,10 @@ namespace akt {
 
 TFRM_aktualizacja::TFRM_aktualizacja(MainWindowView& view, QString programFolder, QStringList arguments,
                                      const ClientLibrary& library)
-    : view(view), programFolder(std::move(programFolder)), arguments(std::move(arguments)), IBDatabase(library),
-      administrator_(library), skrypt(std::make_unique<TScriptExecutor>(IBDatabase)),
-      runner_(std::make_unique<QProcessRunner>(view)), clock_(std::make_unique<SystemClock>()) {
+    : view(view), programFolder(std::move(programFolder)), filesFolder_(filesFolderFor(this->programFolder)),
+      arguments(std::move(arguments)), IBDatabase(library), administrator_(library),
+      skrypt(std::make_unique<TScriptExecutor>(IBDatabase)), runner_(std::make_unique<QProcessRunner>(view)),
+      clock_(std::make_unique<SystemClock>()) {
     IBDatabase.setLongCalls(&engineCalls_);
     administrator_.setLongCalls(&engineCalls_);
     administrator_.parameterLines() << QStringLiteral("user_name=") + kAdministratorUser
@@ -67,6 +69,8 @@ void TFRM_aktualizacja::FormCreate() {
 }
 
 void TFRM_aktualizacja::FormShow() {
+    if (view.logKeptAcrossRuns())
+        sayFilesFolder();
     const CommandLine line = parseCommandLine(arguments);
     serwer = line.serwer;
     baza = line.baza;
@@ -113,6 +117,14 @@ void TFRM_aktualizacja::btnzakonczClick() {
 void TFRM_aktualizacja::FillScriptList(const QString& directory) {
     if (addMatchingScripts(view.scriptList(), directory) > 0)
         view.setProgressMaximum(view.scriptList().count());
+}
+
+// Said first in a run's log, and only when the run's files do not go beside the program, as they always have.
+void TFRM_aktualizacja::sayFilesFolder() {
+    if (filesFolder_ != programFolder)
+        view.appendLog(QStringLiteral("Folder programu %1 nie pozwala na zapis - kopie bezpieczeństwa, log.txt i "
+                                      "historia przebiegów są w folderze %2")
+                           .arg(QDir::toNativeSeparators(programFolder), QDir::toNativeSeparators(filesFolder_)));
 }
 
 int TFRM_aktualizacja::exitCode() const {

@@ -101,6 +101,8 @@ public:
     bool checkBeforeBackup();
     // How many other attachments the last check counted; -1 when it could not count them.
     int otherAttachmentsCounted() const { return otherAttachments_; }
+    // Where the runs' files go, see filesFolderFor.
+    const QString& filesFolder() const { return filesFolder_; }
     // The database's file as its server named it in the last check; empty when the check did not get there.
     QString servedFile() const { return served_ ? served_->file : QString(); }
 
@@ -118,6 +120,9 @@ protected:
 
     MainWindowView& view;
     const QString programFolder;
+    // Where the run's files go (backups, log.txt, historia/): the program folder, unless this user may not
+    // write there (see filesFolderFor).
+    const QString filesFolder_;
     const QStringList arguments;
 
     QString serwer;
@@ -193,6 +198,7 @@ private:
     void sayPartlyUpdated();
     void endRun(RunOutcome outcome, bool startWasEnabled);
     QString runLogFile() const;
+    void sayFilesFolder();
     void cancelCallWhenEnding();
 
     // Declared before the connection, which uses it until its end.

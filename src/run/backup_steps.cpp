@@ -61,7 +61,7 @@ bool TFRM_aktualizacja::readyForBackup(const RunValues& run) {
         }
     }
     // The backup goes into the program folder: one that takes no file is found before anything is touched.
-    QTemporaryFile probe(programFolder + QStringLiteral("aktualizacja-XXXXXX.tmp"));
+    QTemporaryFile probe(filesFolder_ + QStringLiteral("aktualizacja-XXXXXX.tmp"));
     if (!probe.open()) {
         refuseBackup(QStringLiteral("Nie można utworzyć pliku kopii bezpieczeństwa w folderze programu (") +
                      probe.errorString() + QLatin1Char(')') + kUnchanged);
@@ -69,7 +69,7 @@ bool TFRM_aktualizacja::readyForBackup(const RunValues& run) {
     }
     probe.remove();
     removeDeadRestores(database);
-    if (const std::optional<RoomShortage> shortage = missingBackupRoom(programFolder, database)) {
+    if (const std::optional<RoomShortage> shortage = missingBackupRoom(filesFolder_, database)) {
         refuseBackup(roomShortageText(*shortage));
         return false;
     }
@@ -92,7 +92,7 @@ void TFRM_aktualizacja::refuseLongPath(const QString& database) {
 // written to it for kAbandonedAfterSeconds; any other may still be another run's, and is left and said.
 void TFRM_aktualizacja::removeDeadRestores(const QString& database) {
     constexpr qint64 kAbandonedAfterSeconds = 600;
-    const QStringList dead = RunRecord::filesOfDeadRestores(programFolder);
+    const QStringList dead = RunRecord::filesOfDeadRestores(filesFolder_);
     const QDateTime now = QDateTime::currentDateTime();
     const QDir folder = QFileInfo(database).absoluteDir();
     for (const QFileInfo& file : folder.entryInfoList({QStringLiteral("odtw_*.fdb")}, QDir::Files | QDir::Hidden)) {
@@ -289,7 +289,7 @@ void TFRM_aktualizacja::giveBackDatabase(DatabaseGuard& guard) {
 // The backup file, made before anything writes it: a name of its own, short enough for gbak.
 bool TFRM_aktualizacja::reserveBackup() {
     QString reason;
-    nazwakopii = reserveBackupFile(programFolder, clock_->now(), reason);
+    nazwakopii = reserveBackupFile(filesFolder_, clock_->now(), reason);
     if (nazwakopii.isEmpty()) {
         refuseBackup(QStringLiteral("Nie można utworzyć pliku kopii bezpieczeństwa w folderze programu (") + reason +
                      QLatin1Char(')') + kUnchanged);
@@ -300,7 +300,7 @@ bool TFRM_aktualizacja::reserveBackup() {
         refuseBackup(QStringLiteral("Ścieżka kopii bezpieczeństwa jest za długa dla programu gbak (przyjmuje ścieżki "
                                     "do %1 bajtów): ")
                          .arg(kBackupToolPathLimit) +
-                     programFolder + kUnchanged);
+                     filesFolder_ + kUnchanged);
         return false;
     }
     return true;

@@ -32,7 +32,7 @@ std::optional<OdsVersion> odsOf(Connection& database) {
 // database back online when that run left it shut down.
 bool TFRM_aktualizacja::goOnAfterUnfinishedRun() {
     const QString target = Connection::targetFor(serwer, baza);
-    const std::optional<UnfinishedRun> unfinished = RunRecord::lastUnfinished(programFolder, target, QString());
+    const std::optional<UnfinishedRun> unfinished = RunRecord::lastUnfinished(filesFolder_, target, QString());
     if (!unfinished)
         return true;
     QString facts =

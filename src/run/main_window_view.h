@@ -69,6 +69,9 @@ public:
     virtual bool askYesNo(const QString& text, Question about) = 0;
     // Closes the main window, which ends the program.
     virtual void closeWindow() = 0;
+    // True for a view whose log holds everything from the program's start (the command line's), false for
+    // the window's, which a run empties.
+    virtual bool logKeptAcrossRuns() const { return false; }
     // True when nobody can see the window or answer it (no display): dialogs are written to
     // standard error, and a create-mode run that stops early still ends the program.
     virtual bool unattended() const = 0;

@@ -42,6 +42,8 @@ void TFRM_aktualizacja::aktualizuj(const QString& serwer, const QString& baza, c
     restoredHeader_.reset();
     nazwakopii.clear();
     view.clearLog();
+    if (!view.logKeptAcrossRuns())
+        sayFilesFolder();
     view.setCloseEnabled(false);
     RunOutcome outcome = RunOutcome::CutShort;
     const RunValues run{serwer, baza, user, pass};
@@ -225,7 +227,7 @@ void TFRM_aktualizacja::saveLogFiles() {
         if (record_.begun())
             record_.save();
         else
-            record_.begin(programFolder, runStart_, Connection::targetFor(serwer, baza), baza);
+            record_.begin(filesFolder_, runStart_, Connection::targetFor(serwer, baza), baza);
     } catch (const std::exception& error) {
         view.appendLog(QStringLiteral("Nie zapisano historii przebiegu: ") + errorText(error));
         view.saveLog(runLogFile());
@@ -242,7 +244,7 @@ void TFRM_aktualizacja::saveLogOfRunThatNeverStarted() {
 // that cannot be made now is tried again when the log is saved.
 void TFRM_aktualizacja::beginRecord() {
     try {
-        record_.begin(programFolder, runStart_, Connection::targetFor(serwer, baza), baza);
+        record_.begin(filesFolder_, runStart_, Connection::targetFor(serwer, baza), baza);
     } catch (const std::exception&) {
     }
 }
@@ -296,7 +298,7 @@ void TFRM_aktualizacja::endRun(RunOutcome outcome, bool startWasEnabled) {
 }
 
 QString TFRM_aktualizacja::runLogFile() const {
-    return programFolder + QStringLiteral("log.txt");
+    return filesFolder_ + QStringLiteral("log.txt");
 }
 
 } // namespace akt

@@ -75,7 +75,7 @@ bool TranslateIBError(UserInterface& ui, const QString& message, const QString& 
 
 bool TranslateIBError(UserInterface& ui, const QString& message) {
     const SystemClock clock;
-    return TranslateIBError(ui, message, programFolder(), clock);
+    return TranslateIBError(ui, message, filesFolder(), clock);
 }
 
 } // namespace akt

@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QTemporaryFile>
 
 namespace akt {
 
@@ -11,6 +13,45 @@ QString programFolder() {
     if (!QCoreApplication::instance())
         return {};
     return QDir::toNativeSeparators(QCoreApplication::applicationDirPath()) + QDir::separator();
+}
+
+namespace {
+
+bool takesFiles(const QString& folder) {
+    QTemporaryFile probe(folder + QStringLiteral("aktualizacja-XXXXXX.tmp"));
+    return probe.open();
+}
+
+QString stateFolder() {
+#ifdef Q_OS_WIN
+    const QString base = qEnvironmentVariable("LOCALAPPDATA");
+#else
+    QString base = qEnvironmentVariable("XDG_STATE_HOME");
+    if (base.isEmpty() || !QDir::isAbsolutePath(base))
+        base = QDir::homePath() + QStringLiteral("/.local/state");
+#endif
+    if (base.isEmpty())
+        return QString();
+    return QDir::toNativeSeparators(base + QStringLiteral("/aktualizacja")) + QDir::separator();
+}
+
+} // namespace
+
+QString filesFolderFor(const QString& programFolder) {
+    if (programFolder.isEmpty() || takesFiles(programFolder))
+        return programFolder;
+    const QString own = stateFolder();
+    if (own.isEmpty())
+        return programFolder;
+    // The backups hold the whole database: a folder made here is its user's alone.
+    if (!QDir(own).exists() &&
+        (!QDir().mkpath(own) || !QFile::setPermissions(own, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)))
+        return programFolder;
+    return takesFiles(own) ? own : programFolder;
+}
+
+QString filesFolder() {
+    return filesFolderFor(programFolder());
 }
 
 } // namespace akt

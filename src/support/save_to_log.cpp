@@ -37,7 +37,7 @@ void SaveToLog(const QString& log, const QString& msg, const QString& folder, co
 
 void SaveToLog(const QString& log, const QString& msg, UserInterface& ui) {
     const SystemClock clock;
-    SaveToLog(log, msg, programFolder(), clock, ui);
+    SaveToLog(log, msg, filesFolder(), clock, ui);
 }
 
 } // namespace akt

@@ -94,8 +94,10 @@ protected:
 
     void start(QProcess& process, const QStringList& arguments) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "ISC_USER", "ISC_PASSWORD"})
             env.remove(name);
+        for (const QString& entry : environment)
+            env.insert(entry.section('=', 0, 0), entry.section('=', 1));
         process.setProcessEnvironment(env);
         process.setWorkingDirectory(folder.path());
         process.start(program, arguments);
@@ -157,6 +159,7 @@ protected:
     QTemporaryDir folder;
     QTemporaryDir data;
     QString program;
+    QStringList environment; // NAME=VALUE entries the program is started with
 };
 
 } // namespace akt::test
