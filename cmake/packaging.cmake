@@ -40,6 +40,18 @@ install(CODE "
 ")
 install(FILES "${AKT_DESKTOP_FILE}" DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
 
+# The manual page aktualizacja(1), in Polish as every text of the program is, compressed as Debian keeps
+# manual pages (gzip -9n: the same bytes on every build).
+set(AKT_MANUAL_SOURCE "${PROJECT_SOURCE_DIR}/packaging/aktualizacja.1")
+set(AKT_MANUAL "${PROJECT_BINARY_DIR}/packaging/aktualizacja.1")
+add_custom_command(OUTPUT "${AKT_MANUAL}.gz"
+    COMMAND ${CMAKE_COMMAND} -E copy "${AKT_MANUAL_SOURCE}" "${AKT_MANUAL}"
+    COMMAND gzip -9 -n -f "${AKT_MANUAL}"
+    DEPENDS "${AKT_MANUAL_SOURCE}"
+    VERBATIM)
+add_custom_target(manual ALL DEPENDS "${AKT_MANUAL}.gz")
+install(FILES "${AKT_MANUAL}.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
+
 # The Debian package. dpkg-shlibdeps names the libraries the executable links: Qt 6 Core, Gui and
 # Widgets (libqt6gui6 also holds the xcb and offscreen platform plugins), the C and C++ runtimes.
 # What it cannot see is named here:
