@@ -2,11 +2,11 @@
 // Firebird 4 on 3051, which runs in a Debian 13 root of its own. The folders of these tests are made in the
 // folder that root shares with this machine, so that both servers, the root's gbak and the program know
 // every file by the same path.
-#include "tests/app/run_fixture.h"
 #include "tests/common/case_name.h"
 #include "tests/common/database_target.h"
 #include "tests/common/peer_corpus.h"
 #include "tests/common/qstring_printer.h"
+#include "tests/run/run_fixture.h"
 #include "update/database/database_facts.h"
 #include "update/database/ods_version.h"
 #include "update/firebird/connection.h"

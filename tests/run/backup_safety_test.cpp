@@ -2,9 +2,9 @@
 // that fails, asks a question, hangs or is cut off, a disk that fills, a database that cannot be
 // replaced, a path the tool cannot carry. Whatever happens, the database opens afterwards, passes a
 // full validation and holds what it held; the log and the message say what happened.
-#include "tests/app/update_run_fixture.h"
 #include "tests/common/case_name.h"
 #include "tests/common/qstring_printer.h"
+#include "tests/run/update_run_fixture.h"
 
 #include <QDir>
 #include <QElapsedTimer>

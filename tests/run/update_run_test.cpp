@@ -1,9 +1,9 @@
 // Update mode through the server on 127.0.0.1: the database choice and its version gate, then the
 // run with the real backup tool (a backup beside the program, the restore over the database) and the
 // scripts.
-#include "tests/app/update_run_fixture.h"
 #include "tests/common/case_name.h"
 #include "tests/common/firebird_test_support.h"
+#include "tests/run/update_run_fixture.h"
 #include "update/firebird/connection.h"
 
 #include <QDir>

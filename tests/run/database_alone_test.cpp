@@ -2,9 +2,9 @@
 // the restored file has replaced the database nobody else reaches it, the backup is of the file the server
 // serves, states the backup and the restore would ignore or lose are refused before anything is touched,
 // and the replacement keeps what the old file had. Each test checks the database itself afterwards.
-#include "tests/app/update_run_fixture.h"
 #include "tests/common/case_name.h"
 #include "tests/common/qstring_printer.h"
+#include "tests/run/update_run_fixture.h"
 #include "update/firebird/connection.h"
 
 #include <QDir>

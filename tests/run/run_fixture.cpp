@@ -1,4 +1,4 @@
-#include "tests/app/run_fixture.h"
+#include "tests/run/run_fixture.h"
 
 #include "update/database/single_integer_query.h"
 #include "update/firebird/connection.h"

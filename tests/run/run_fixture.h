@@ -2,9 +2,9 @@
 
 #include "run/aktualizacja_unit.h"
 #include "support/program_runner.h"
-#include "tests/app/recording_view.h"
 #include "tests/common/firebird_test_support.h"
 #include "tests/common/fixed_clock.h"
+#include "tests/run/recording_view.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Create mode from start-up to the closed window, against the embedded engine.
-#include "tests/app/run_fixture.h"
 #include "tests/common/case_name.h"
+#include "tests/run/run_fixture.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,8 +2,8 @@
 
 // Update mode through the server on 127.0.0.1: a program folder with scripts for every version, a
 // database of the version a test asks for, and the database picked in the file dialog.
-#include "tests/app/run_fixture.h"
 #include "tests/common/firebird_test_support.h"
+#include "tests/run/run_fixture.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,6 +1,6 @@
 #include "run/aktualizacja_unit.h"
-#include "tests/app/recording_view.h"
 #include "tests/common/firebird_test_support.h"
+#include "tests/run/recording_view.h"
 
 #include <gtest/gtest.h>
 
