@@ -59,7 +59,9 @@ fresh() { # master copy
     sync
 }
 
-peak_kb=0
+# run_program runs in a command substitution, so its peak goes to a file
+peak_file() { echo "$work/peak_kb"; }
+note_peak() { [ "${1:-0}" -gt "$(cat "$(peak_file)" 2>/dev/null || echo 0)" ] && echo "$1" >"$(peak_file)"; return 0; }
 run_program() {
     local start end
     start=$(now)
@@ -68,14 +70,14 @@ run_program() {
             SYSDBA "$password" >/dev/null 2>&1
         local kb
         kb=$(tail -1 "$work/time.txt")
-        [ "$kb" -gt "$peak_kb" ] && peak_kb=$kb
+        note_peak "$kb"
     else
         "$work/program/aktualizacja" --update "$server" "$work/baza.fdb" SYSDBA "$password" >/dev/null 2>&1 &
         local pid=$!
         while kill -0 "$pid" 2>/dev/null; do
             local kb
             kb=$(awk '/VmHWM/ { print $2 }' "/proc/$pid/status" 2>/dev/null || echo 0)
-            [ "${kb:-0}" -gt "$peak_kb" ] && peak_kb=$kb
+            note_peak "$kb"
             sleep 0.05
         done
         wait "$pid"
@@ -116,6 +118,7 @@ bench_size() { # name rows
     : >"$work/program.times"
     : >"$work/hand.times"
     : >"$work/piped.times"
+    rm -f "$(peak_file)"
     for ((i = 1; i <= repetitions; i++)); do
         fresh "$master"
         p=$(run_program)
@@ -135,7 +138,7 @@ bench_size() { # name rows
     echo "medians: program $pm s, by hand $hm s, by hand with tee $tm s"
     echo "ratio program / by hand: $(echo "scale=2; $pm / $hm" | bc)x;" \
         "program / by hand with tee: $(echo "scale=2; $pm / $tm" | bc)x"
-    echo "program's peak memory: $((peak_kb / 1024)) MB"
+    echo "program's peak memory: $(($(cat "$(peak_file)" 2>/dev/null || echo 0) / 1024)) MB"
     rm -f "$master"
 }
 
