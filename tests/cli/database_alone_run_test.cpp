@@ -13,16 +13,6 @@
 namespace akt::test {
 namespace {
 
-QString commandOutput(const QString& program, const QStringList& arguments, int* exitCode = nullptr) {
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, arguments);
-    process.waitForFinished(120000);
-    if (exitCode)
-        *exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    return QString::fromLocal8Bit(process.readAll());
-}
-
 class DatabaseAloneRun : public HeadlessRun {
 protected:
     void SetUp() override {
@@ -70,7 +60,8 @@ TEST_P(KilledRun, LeavesARecordThatBringsTheDatabaseBack) {
     QElapsedTimer clock;
     clock.start();
     QByteArray out;
-    while (!QFile::exists(path("gbak.pid")) && clock.elapsed() < 60000) {
+    // The two gbaks of the stream start together: the restore's line follows the backup's end.
+    while (!(QFile::exists(path("gbak.pid")) && out.contains(GetParam().loggedAt)) && clock.elapsed() < 60000) {
         process.waitForReadyRead(100);
         out += process.readAllStandardOutput();
     }
