@@ -12,12 +12,6 @@ const QString kPartlyUpdated = QStringLiteral("Aktualizacja nie została dokońc
                                               "zaktualizowana tylko częściowo. Kopia bezpieczeństwa sprzed "
                                               "aktualizacji: ");
 
-bool runs(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
-
 // Firebird's full validation of the database, less its warnings (pages a write refused on a full disk left
 // unused lose room, not data): empty when the database has no error.
 QString validationErrors(const QString& database) {

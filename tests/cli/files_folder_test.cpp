@@ -7,12 +7,6 @@
 namespace akt::test {
 namespace {
 
-bool runs(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
-
 class FilesFolder : public HeadlessRun {
 protected:
     void SetUp() override {

@@ -29,6 +29,31 @@
 
 namespace akt::test {
 
+// Another program's output, both channels; its exit code in `exitCode`, -1 when it did not start, crashed or
+// did not end within two minutes.
+inline QString commandOutput(const QString& program, const QStringList& arguments, int* exitCode = nullptr) {
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    const bool ended = process.waitForFinished(120000);
+    if (!ended) {
+        process.kill();
+        process.waitForFinished();
+    }
+    if (exitCode)
+        *exitCode = ended && process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return QString::fromLocal8Bit(process.readAll());
+}
+
+// Whether another program ran to exit code 0 within a minute, given `input` on its standard input.
+inline bool runs(const QString& program, const QStringList& arguments, const QByteArray& input = {}) {
+    QProcess process;
+    process.start(program, arguments);
+    process.write(input);
+    process.closeWriteChannel();
+    return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
 inline const QString kServer = QStringLiteral("127.0.0.1");
 
 struct Outcome {
@@ -96,6 +121,9 @@ protected:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "ISC_USER", "ISC_PASSWORD"})
             env.remove(name);
+        // A program folder that takes no file sends the run's files to the user's state folder: never this
+        // machine's own.
+        env.insert("XDG_STATE_HOME", data.filePath("state"));
         for (const QString& entry : environment)
             env.insert(entry.section('=', 0, 0), entry.section('=', 1));
         process.setProcessEnvironment(env);
@@ -105,12 +133,38 @@ protected:
 
     Outcome finish(QProcess& process, const QElapsedTimer& clock) {
         EXPECT_TRUE(process.waitForFinished(120000)) << "the program did not end";
+        return outcomeOf(process, clock);
+    }
+
+    // What the ended program said and its exit code (-1 when it did not end normally).
+    static Outcome outcomeOf(QProcess& process, const QElapsedTimer& clock) {
         Outcome outcome;
         outcome.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
         outcome.out = QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
         outcome.errors = QString::fromUtf8(process.readAllStandardError());
         outcome.milliseconds = clock.elapsed();
+        keepTranscript(process.arguments(), outcome);
         return outcome;
+    }
+
+    // AKT_RUN_TRANSCRIPT=file adds every run's command, exit code and words to the file, for a person to read.
+    static void keepTranscript(const QStringList& arguments, const Outcome& outcome) {
+        const QString name = qEnvironmentVariable("AKT_RUN_TRANSCRIPT");
+        if (name.isEmpty())
+            return;
+        QFile file(name);
+        if (!file.open(QIODevice::Append))
+            return;
+        const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+        QString text = QStringLiteral("### %1.%2\n$ aktualizacja %3\nexit code %4 after %5 ms\n")
+                           .arg(test->test_suite_name(), test->name(), arguments.join(' '))
+                           .arg(outcome.exitCode)
+                           .arg(outcome.milliseconds);
+        for (const QString& line : outcome.out)
+            text += QStringLiteral("  out: ") + line + '\n';
+        for (const QString& line : outcome.errors.split('\n', Qt::SkipEmptyParts))
+            text += QStringLiteral("  err: ") + line + '\n';
+        file.write(text.toUtf8() + '\n');
     }
 
     Outcome run(const QStringList& arguments) {

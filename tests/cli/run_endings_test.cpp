@@ -13,14 +13,6 @@
 namespace akt::test {
 namespace {
 
-bool runs(const QString& program, const QStringList& arguments, const QByteArray& input = {}) {
-    QProcess process;
-    process.start(program, arguments);
-    process.write(input);
-    process.closeWriteChannel();
-    return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
-
 class RunEndings : public HeadlessRun {
 protected:
     void TearDown() override {
@@ -77,12 +69,7 @@ protected:
             process.kill();
             process.waitForFinished();
         }
-        Outcome outcome;
-        outcome.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        outcome.out = QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-        outcome.errors = QString::fromUtf8(process.readAllStandardError());
-        outcome.milliseconds = clock.elapsed();
-        return outcome;
+        return outcomeOf(process, clock);
     }
 
     QStringList leftoversBeside(const QString& database) const {
@@ -206,7 +193,8 @@ TEST_F(RunEndings, AServerThatNeverAnswersHoldsNobodyForMinutes) {
         << outcome.out.join('\n').toStdString();
 }
 
-// The program folder on a read-only file system: the dry run says what the run would, with its code.
+// The program folder on a read-only file system, and no state folder of the user's to go to instead (its
+// place is inside that file system): the dry run says what the run would, with its code.
 TEST_F(RunEndings, ADryRunOnAReadOnlyProgramFolderEndsAsTheRunWould) {
     const QString database = path("firma.fdb");
     createVersioned(database, 3);
@@ -218,6 +206,7 @@ TEST_F(RunEndings, ADryRunOnAReadOnlyProgramFolderEndsAsTheRunWould) {
     mounts << folder.path();
     ASSERT_TRUE(runs("mount", {"-o", "remount,bind,ro", folder.path()}));
 
+    environment << "XDG_STATE_HOME=" + folder.filePath("stan");
     const Outcome dry = update(database, {"--dry-run"});
     EXPECT_EQ(dry.exitCode, 3) << dry.out.join('\n').toStdString();
     EXPECT_TRUE(dry.out.join('\n').contains("Nie można utworzyć pliku kopii bezpieczeństwa w folderze programu"))

@@ -27,6 +27,23 @@ void RunFixture::SetUp() {
     ASSERT_TRUE(data.isValid());
 }
 
+void RunFixture::TearDown() {
+    const QString name = qEnvironmentVariable("AKT_RUN_TRANSCRIPT");
+    QFile file(name);
+    if (name.isEmpty() || !form || !file.open(QIODevice::Append))
+        return;
+    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+    QString text = QStringLiteral("### %1.%2\n").arg(test->test_suite_name(), test->name());
+    for (const QString& entry : view.journal) {
+        const QString word = entry.section(' ', 0, 0);
+        if (word != QStringLiteral("pump") && word != QStringLiteral("repaint") && word != QStringLiteral("cursor") &&
+            word != QStringLiteral("maximum") && word != QStringLiteral("checked"))
+            text += QStringLiteral("  ") + entry + '\n';
+    }
+    text += QStringLiteral("exit code %1\n\n").arg(form->exitCode());
+    file.write(text.toUtf8());
+}
+
 void RunFixture::script(const QString& relativePath, const QString& text) {
     const QString path = folder() + relativePath;
     ASSERT_TRUE(QDir().mkpath(path.section('/', 0, -2)));

@@ -83,6 +83,9 @@ protected:
     explicit RunFixture(const QString& parent = QDir::tempPath())
         : program(parent + QStringLiteral("/akt-program-XXXXXX")), data(parent + QStringLiteral("/akt-data-XXXXXX")) {}
     void SetUp() override;
+    // AKT_RUN_TRANSCRIPT=file adds the test's log lines, dialogs and questions in their order, and the exit code the
+    // run would give, to the file, for a person to read.
+    void TearDown() override;
 
     QString folder() const { return program.path() + '/'; }
     // Writes a script below the program folder; the text is stored as Windows-1250 bytes with CR LF.
