@@ -12,7 +12,8 @@ namespace akt {
 struct RoomShortage {
     QString place;        // the file system's mount point
     qint64 needed = 0;    // bytes
-    qint64 available = 0; // bytes this process may use there
+    qint64 available = 0; // bytes this process may use there; -1 when they could not be measured, which is
+                          // never taken for a shortage
 };
 
 // What the backup and the restore's new file need of each file system they write to: the program
@@ -31,7 +32,7 @@ std::optional<RoomShortage> missingRestoreRoom(const QString& databaseFile);
 // "Za mało miejsca na dysku ..." with the sizes in megabytes.
 QString roomShortageText(const RoomShortage& shortage);
 
-// Bytes as the texts about room show them: megabytes with one decimal, rounded up.
+// Bytes as the texts about room show them: megabytes with one decimal, rounded up; "nieznane" for -1.
 QString megabytes(qint64 bytes);
 
 } // namespace akt
