@@ -1,19 +1,18 @@
 # How the program is installed and packed into a Debian package.
 #
-# The program expects a folder of its own: the executable with the DBSRC script tree beside it, and
-# it writes log.txt and the update's backups (Kopia_*.fbk) there. That folder is installed whole
-# into AKT_PROGRAM_DIR; bin/aktualizacja is a symlink to the executable (the program finds its
+# The program expects a folder of its own: the executable with the DBSRC script tree beside it; it
+# writes log.txt, historia/ and the update's backups (Kopia_*.fbk) there, or, for a user who may not,
+# into that user's state folder. That folder is installed whole into AKT_PROGRAM_DIR; bin/aktualizacja is a symlink to the executable (the program finds its
 # folder through /proc/self/exe, which names the link's target), and the menu entry starts the
 # executable in update mode, where the window asks for the database.
 #
 #   cmake --install build --prefix P      P/lib/aktualizacja/{aktualizacja,DBSRC}, P/bin, P/share
-#   scripts/package.sh                    the .deb: /opt/aktualizacja, /usr/bin, /usr/share
+#   scripts/package.sh                    the .deb: the same with P = /usr
 
 include(GNUInstallDirs)
 
-# Relative to the install prefix, or absolute. The package uses /opt/aktualizacja: the folder is
-# written to at run time and its DBSRC is meant to be replaced by an application's own scripts, and
-# neither belongs under /usr, which may even be mounted read-only.
+# Relative to the install prefix, or absolute. The package keeps the default, /usr/lib/aktualizacja:
+# nothing writes there at run time, as a plain user's runs keep their files in the user's state folder.
 set(AKT_PROGRAM_DIR "lib/aktualizacja" CACHE STRING "Where the program's folder is installed (executable, DBSRC)")
 
 install(TARGETS aktualizacja RUNTIME DESTINATION "${AKT_PROGRAM_DIR}")
@@ -50,7 +49,20 @@ add_custom_command(OUTPUT "${AKT_MANUAL}.gz"
     DEPENDS "${AKT_MANUAL_SOURCE}"
     VERBATIM)
 add_custom_target(manual ALL DEPENDS "${AKT_MANUAL}.gz")
+# Installed with the program, so building the program alone (scripts/package.sh) makes it too.
+add_dependencies(aktualizacja manual)
 install(FILES "${AKT_MANUAL}.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
+
+# What Debian wants beside every package: the copyright file and the changelog (gzip -9n, as the manual).
+set(AKT_CHANGELOG "${PROJECT_BINARY_DIR}/packaging/changelog")
+configure_file("${PROJECT_SOURCE_DIR}/packaging/changelog.in" "${AKT_CHANGELOG}" @ONLY)
+add_custom_command(OUTPUT "${AKT_CHANGELOG}.gz"
+    COMMAND gzip -9 -n -k -f "${AKT_CHANGELOG}"
+    DEPENDS "${AKT_CHANGELOG}"
+    VERBATIM)
+add_custom_target(changelog ALL DEPENDS "${AKT_CHANGELOG}.gz")
+add_dependencies(aktualizacja changelog)
+install(FILES "${PROJECT_SOURCE_DIR}/packaging/copyright" "${AKT_CHANGELOG}.gz" DESTINATION "${CMAKE_INSTALL_DOCDIR}")
 
 # The Debian package. dpkg-shlibdeps names the libraries the executable links: Qt 6 Core, Gui and
 # Widgets (libqt6gui6 also holds the xcb and offscreen platform plugins), the C and C++ runtimes.
@@ -61,7 +73,9 @@ install(FILES "${AKT_MANUAL}.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
 set(CPACK_GENERATOR "DEB")
 set(CPACK_PACKAGE_NAME "aktualizacja")
 set(CPACK_PACKAGE_VENDOR "Wendaphor")
-set(CPACK_PACKAGE_CONTACT "Wendaphor <aktualizacja@localhost>" CACHE STRING "The package's Maintainer field")
+set(AKT_MAINTAINER "Wendaphor <maintainers@users.noreply.c-seed-a554e8bb.example>"
+    CACHE STRING "The package's Maintainer field")
+set(CPACK_PACKAGE_CONTACT "${AKT_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Creates or updates a Firebird 3 database from the scripts of a DBSRC folder")
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "Vostrelink Wendaphor runs the *.SQL scripts of the DBSRC folder tree beside\n"
@@ -69,7 +83,7 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "without any user action, update mode backs the chosen database up with gbak\n"
     "and brings it to the current schema.")
 set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
-# Absolute install destinations (AKT_PROGRAM_DIR=/opt/...) must land in CPack's staging folder.
+# Absolute install destinations (AKT_PROGRAM_DIR=/opt/..., say) must land in CPack's staging folder.
 set(CPACK_SET_DESTDIR ON)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME "DEB-DEFAULT")

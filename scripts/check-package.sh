@@ -2,8 +2,11 @@
 # Installs the Debian package into a fresh Debian 12 root and does the program's main job there:
 # create mode on an embedded database, without a display, once through /usr/bin/aktualizacja as
 # root and once by a plain user from a writable copy of the program folder; then reads the database
-# back with isql-fb. Prints the figures (package size, debootstrap and apt times, the run's time and
-# exit code). Run as root; it downloads a whole Debian root, so it is not part of the tests.
+# back with isql-fb. Then a plain user updates a database through the installed program itself, with
+# ISC_USER and ISC_PASSWORD, its files in the user's state folder; `man aktualizacja` shows the page,
+# and lintian judges the package. Prints the figures (package size, debootstrap and apt times, the
+# run's time and exit code). Run as root; it downloads a whole Debian root, so it is not part of the
+# tests.
 # Usage: scripts/check-package.sh [package.deb] [root folder]
 #        (defaults: build-package/aktualizacja_*.deb from scripts/package.sh, /var/tmp/aktualizacja-root;
 #        the root folder is made anew)
@@ -59,7 +62,7 @@ in_root aktualizacja --version
 echo "== create mode by a plain user, from a copy of the program folder"
 in_root useradd --create-home aktuser
 # shellcheck disable=SC2016 # $HOME is the user's, expanded by the user's shell
-in_root su aktuser -c 'cp -r /opt/aktualizacja "$HOME/aktualizacja"'
+in_root su aktuser -c 'cp -r /usr/lib/aktualizacja "$HOME/aktualizacja"'
 user_code=0
 # shellcheck disable=SC2016
 in_root su aktuser -c '"$HOME/aktualizacja/aktualizacja" "" /tmp/aktuser.fdb SYSDBA masterkey T' \
@@ -73,7 +76,7 @@ code=0
 in_root aktualizacja "" /tmp/root.fdb SYSDBA masterkey T >"$root.run-root.log" 2>&1 || code=$?
 run_seconds=$(seconds_since "$start")
 tail -n 3 "$root.run-root.log"
-echo "exit code $code in ${run_seconds}s; log.txt written in the real folder: $(ls "$root/opt/aktualizacja/log.txt")"
+echo "exit code $code in ${run_seconds}s; log.txt written in the real folder: $(ls "$root/usr/lib/aktualizacja/log.txt")"
 
 echo "== the installed program's version and its check of the DBSRC beside it"
 in_root aktualizacja --version
@@ -97,6 +100,39 @@ user_check=$(read_back /tmp/aktuser.fdb)
 echo "/tmp/root.fdb:     $root_check"
 echo "/tmp/aktuser.fdb: $user_check"
 
+echo "== update mode by a plain user through the installed program, credentials from the environment"
+# An application's update script, put beside the program as its installer would.
+rm -rf "$root/usr/lib/aktualizacja/DBSRC"
+mkdir -p "$root/usr/lib/aktualizacja/DBSRC/1"
+printf 'UPDATE T_PROGRAM SET DBVER = 2;\r\n' >"$root/usr/lib/aktualizacja/DBSRC/1/10_WERSJA.SQL"
+printf '%s\n' "CREATE DATABASE '/tmp/wersja1.fdb' USER 'SYSDBA' PASSWORD 'masterkey';" \
+    'CREATE TABLE T_PROGRAM (DBVER INTEGER);' 'INSERT INTO T_PROGRAM VALUES (1);' 'COMMIT;' >"$root/tmp/wersja1.sql"
+chmod 644 "$root/tmp/wersja1.sql"
+in_root su aktuser -c 'isql-fb -q -input /tmp/wersja1.sql'
+update_code=0
+in_root su aktuser -c 'ISC_USER=SYSDBA ISC_PASSWORD=masterkey aktualizacja --update "" /tmp/wersja1.fdb' \
+    >"$root.run-update.log" 2>&1 || update_code=$?
+head -n 1 "$root.run-update.log"
+tail -n 2 "$root.run-update.log"
+state="$root/home/aktuser/.local/state/aktualizacja"
+echo "exit code $update_code; in the user's state folder:" $(cd "$state" && ls -d log.txt historia/* Kopia_*.fbk)
+printf '%s\n' 'SET LIST ON;' 'SELECT DBVER FROM T_PROGRAM;' >"$root/tmp/dbver.sql"
+chmod 644 "$root/tmp/dbver.sql"
+update_check=$(in_root su aktuser -c 'isql-fb -q -user SYSDBA -password masterkey -input /tmp/dbver.sql /tmp/wersja1.fdb' |
+    awk 'NF == 2 { print $1 "=" $2 }')
+echo "/tmp/wersja1.fdb: $update_check"
+
+echo "== man aktualizacja"
+in_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q man-db >/dev/null 2>&1
+manual=$(in_root env MANWIDTH=100 man aktualizacja 2>&1 | head -n 8)
+echo "$manual"
+
+echo "== lintian"
+command -v lintian >/dev/null || DEBIAN_FRONTEND=noninteractive apt-get install -y -q lintian >/dev/null 2>&1
+lintian_report=$(lintian --tag-display-limit 0 "$package" 2>&1 || true)
+echo "$lintian_report"
+lintian_errors=$(grep -c '^E:' <<<"$lintian_report" || true)
+
 expected="DBVER=5 KLIENCI=2 PROCEDURES=1"
 echo
 echo "== figures"
@@ -105,10 +141,14 @@ echo "debootstrap:    ${debootstrap_seconds}s"
 echo "apt install:    ${apt_seconds}s, $((packages_after - packages_before)) packages added" \
     "to the $packages_before of minbase"
 echo "create run:     ${run_seconds}s, exit code $code (as root); exit code $user_code (plain user, copied folder)"
+echo "update run:     exit code $update_code (plain user, installed folder, ISC_USER/ISC_PASSWORD), $update_check"
+echo "lintian:        $lintian_errors errors"
 if [ "$code" -eq 0 ] && [ "$user_code" -eq 0 ] && [ "$check_code" -eq 0 ] &&
-    [ "$root_check" = "$expected" ] && [ "$user_check" = "$expected" ]; then
-    echo "database check: passed ($expected)"
+    [ "$root_check" = "$expected" ] && [ "$user_check" = "$expected" ] && [ "$update_code" -eq 0 ] &&
+    [ "$update_check" = "DBVER=2" ] && [ -f "$state/log.txt" ] && grep -q AKTUALIZACJA <<<"$manual" &&
+    [ "$lintian_errors" -eq 0 ]; then
+    echo "database check: passed ($expected; DBVER=2 after the update)"
 else
-    echo "database check: FAILED (expected $expected)"
+    echo "database check: FAILED (expected $expected, DBVER=2 after the update, the manual page, no lintian error)"
     exit 1
 fi
