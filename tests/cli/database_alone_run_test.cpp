@@ -68,6 +68,11 @@ TEST_P(KilledRun, LeavesARecordThatBringsTheDatabaseBack) {
     ASSERT_TRUE(out.contains(GetParam().loggedAt)) << out.toStdString();
     ::kill(static_cast<pid_t>(process.processId()), SIGKILL);
     process.waitForFinished(10000);
+    out += process.readAllStandardOutput();
+    Outcome killed;
+    killed.out = QString::fromUtf8(out).split('\n', Qt::SkipEmptyParts);
+    killed.milliseconds = clock.elapsed();
+    keepTranscript(QFileInfo(process.program()).fileName(), process.arguments(), killed);
     QFile pid(path("gbak.pid"));
     ASSERT_TRUE(pid.open(QIODevice::ReadOnly));
     ::kill(static_cast<pid_t>(pid.readAll().trimmed().toInt()), SIGKILL);
@@ -76,6 +81,7 @@ TEST_P(KilledRun, LeavesARecordThatBringsTheDatabaseBack) {
     ASSERT_EQ(history().size(), 1);
     QStringDecoder decoder("windows-1250");
     const QString record = decoder(fileBytes("historia/" + history().first()));
+    addToTranscript("historia/" + history().first() + ":\n" + record);
     EXPECT_TRUE(record.contains("=== Przebieg nie został zakończony (trwa albo program przerwano) ==="))
         << record.toStdString();
     EXPECT_TRUE(record.contains("Baza danych: " + kServer + ":" + database)) << record.toStdString();
@@ -98,6 +104,8 @@ TEST_P(KilledRun, LeavesARecordThatBringsTheDatabaseBack) {
     arguments.last().remove('"');
     int code = -1;
     const QString online = commandOutput("gfix", arguments, &code);
+    addToTranscript(
+        QStringLiteral("$ gfix %1\nexit code %2\n").arg(said.captured(1).section(' ', 1), QString::number(code)));
     EXPECT_EQ(code, 0) << online.toStdString() << arguments.join(' ').toStdString();
     expectUnchanged();
 }
@@ -147,6 +155,7 @@ TEST_F(DatabaseAloneRun, AServerPathThatIsAnotherLocalFileIsRefused) {
 // write to: refused before the backup, where otherwise the whole backup and restore would run first.
 struct PlainUserCase : NamedCase {
     const char* databaseFolderMode; // chmod of the database's folder
+    const char* owner;              // chown of the database file
     const char* refusal;
 };
 
@@ -159,6 +168,7 @@ TEST_P(PlainUser, IsRefusedAReplacementHeCannotMake) {
     for (const QString& entry : {folder.path(), data.path()})
         commandOutput("chmod", {"0777", entry});
     commandOutput("chmod", {"0666", database});
+    commandOutput("chown", {GetParam().owner, database});
     commandOutput("chmod", {GetParam().databaseFolderMode, data.path()});
     QProcess process;
     QElapsedTimer clock;
@@ -172,6 +182,7 @@ TEST_P(PlainUser, IsRefusedAReplacementHeCannotMake) {
     process.start();
     const Outcome outcome = finish(process, clock);
     commandOutput("chmod", {"0700", data.path()}, &code);
+    commandOutput("chown", {"root", database});
 
     EXPECT_EQ(outcome.exitCode, 3) << outcome.errors.toStdString();
     EXPECT_TRUE(outcome.errors.contains(GetParam().refusal)) << outcome.errors.toStdString();
@@ -181,8 +192,14 @@ TEST_P(PlainUser, IsRefusedAReplacementHeCannotMake) {
 
 INSTANTIATE_TEST_SUITE_P(
     Replacements, PlainUser,
-    testing::Values(PlainUserCase{"AnotherOwner", "0777", "Plik bazy danych należy do użytkownika root"},
-                    PlainUserCase{"AFolderHeMayNotWrite", "0755", "ten użytkownik nie może tworzyć plików"}),
+    testing::Values(PlainUserCase{"Root", "0777", "root",
+                                  "Plik bazy danych należy do użytkownika root; odtworzonej bazie takiego właściciela "
+                                  "może nadać tylko administrator systemu (root). Uruchom program jako root -"},
+                    PlainUserCase{"AnotherUser", "0777", "daemon",
+                                  "Plik bazy danych należy do użytkownika daemon; odtworzonej bazie takiego "
+                                  "właściciela może nadać tylko administrator systemu (root). Uruchom program jako "
+                                  "daemon lub root -"},
+                    PlainUserCase{"AFolderHeMayNotWrite", "0755", "root", "ten użytkownik nie może tworzyć plików"}),
     CaseName{});
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -143,12 +144,25 @@ protected:
         outcome.out = QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
         outcome.errors = QString::fromUtf8(process.readAllStandardError());
         outcome.milliseconds = clock.elapsed();
-        keepTranscript(process.arguments(), outcome);
+        keepTranscript(QFileInfo(process.program()).fileName(), process.arguments(), outcome);
         return outcome;
     }
 
     // AKT_RUN_TRANSCRIPT=file adds every run's command, exit code and words to the file, for a person to read.
-    static void keepTranscript(const QStringList& arguments, const Outcome& outcome) {
+    static void keepTranscript(const QString& program, const QStringList& arguments, const Outcome& outcome) {
+        QString text = QStringLiteral("$ %1 %2\nexit code %3 after %4 ms\n")
+                           .arg(program, arguments.join(' '))
+                           .arg(outcome.exitCode)
+                           .arg(outcome.milliseconds);
+        for (const QString& line : outcome.out)
+            text += QStringLiteral("  out: ") + line + '\n';
+        for (const QString& line : outcome.errors.split('\n', Qt::SkipEmptyParts))
+            text += QStringLiteral("  err: ") + line + '\n';
+        addToTranscript(text);
+    }
+
+    // Adds the text under the test's name to the AKT_RUN_TRANSCRIPT file, when there is one.
+    static void addToTranscript(const QString& text) {
         const QString name = qEnvironmentVariable("AKT_RUN_TRANSCRIPT");
         if (name.isEmpty())
             return;
@@ -156,15 +170,8 @@ protected:
         if (!file.open(QIODevice::Append))
             return;
         const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-        QString text = QStringLiteral("### %1.%2\n$ aktualizacja %3\nexit code %4 after %5 ms\n")
-                           .arg(test->test_suite_name(), test->name(), arguments.join(' '))
-                           .arg(outcome.exitCode)
-                           .arg(outcome.milliseconds);
-        for (const QString& line : outcome.out)
-            text += QStringLiteral("  out: ") + line + '\n';
-        for (const QString& line : outcome.errors.split('\n', Qt::SkipEmptyParts))
-            text += QStringLiteral("  err: ") + line + '\n';
-        file.write(text.toUtf8() + '\n');
+        file.write(QStringLiteral("### %1.%2\n").arg(test->test_suite_name(), test->name()).toUtf8() + text.toUtf8() +
+                   '\n');
     }
 
     Outcome run(const QStringList& arguments) {

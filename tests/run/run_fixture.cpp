@@ -30,7 +30,7 @@ void RunFixture::SetUp() {
 void RunFixture::TearDown() {
     const QString name = qEnvironmentVariable("AKT_RUN_TRANSCRIPT");
     QFile file(name);
-    if (name.isEmpty() || !form || !file.open(QIODevice::Append))
+    if (name.isEmpty() || view.journal.isEmpty() || !file.open(QIODevice::Append))
         return;
     const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
     QString text = QStringLiteral("### %1.%2\n").arg(test->test_suite_name(), test->name());
@@ -40,7 +40,8 @@ void RunFixture::TearDown() {
             word != QStringLiteral("maximum") && word != QStringLiteral("checked"))
             text += QStringLiteral("  ") + entry + '\n';
     }
-    text += QStringLiteral("exit code %1\n\n").arg(form->exitCode());
+    // A test that closes the window itself (to check the database afterwards) leaves no exit code to read.
+    text += form ? QStringLiteral("exit code %1\n\n").arg(form->exitCode()) : QStringLiteral("window closed\n\n");
     file.write(text.toUtf8());
 }
 

@@ -120,11 +120,13 @@ QString replacementRefusal(const QString& file) {
                kUnchanged;
     if (::geteuid() == 0)
         return QString();
-    if (status.st_uid != ::geteuid())
+    if (status.st_uid != ::geteuid()) {
+        const QString owner = userName(status.st_uid);
         return QStringLiteral("Plik bazy danych należy do użytkownika %1; odtworzonej bazie takiego właściciela może "
-                              "nadać tylko administrator systemu (root). Uruchom program jako %1 lub root")
-                   .arg(userName(status.st_uid)) +
+                              "nadać tylko administrator systemu (root). Uruchom program jako %2")
+                   .arg(owner, status.st_uid == 0 ? owner : owner + QStringLiteral(" lub root")) +
                kUnchanged;
+    }
     if (!inOwnGroups(status.st_gid))
         return QStringLiteral("Plik bazy danych należy do grupy %1, do której ten użytkownik nie należy, więc "
                               "odtworzona baza nie mogłaby jej dostać. Uruchom program jako root lub członek grupy %1")
