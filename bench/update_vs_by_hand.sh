@@ -5,7 +5,7 @@
 # then mv and isql. Each run starts from a fresh copy of the same database (version 3, 1.5 million rows
 # and one index for "small", about 5.3 times that for "large"), through the server on 127.0.0.1 as an
 # administrator updates it. Prints every run, the medians and their ratios, and the program's peak
-# memory (GNU time when installed, else the highest VmHWM read while it ran).
+# memory (the highest VmHWM of its own process read while it ran; the gbak children are not counted).
 # Usage: bench/update_vs_by_hand.sh BUILD_FOLDER [repetitions] [small|large|both]
 #        (a Release build: cmake -DCMAKE_BUILD_TYPE=Release; the server from scripts/start-firebird-server.sh)
 set -euo pipefail
@@ -65,23 +65,16 @@ note_peak() { [ "${1:-0}" -gt "$(cat "$(peak_file)" 2>/dev/null || echo 0)" ] &&
 run_program() {
     local start end
     start=$(now)
-    if command -v /usr/bin/time >/dev/null; then
-        /usr/bin/time -f '%M' -o "$work/time.txt" "$work/program/aktualizacja" --update "$server" "$work/baza.fdb" \
-            SYSDBA "$password" >/dev/null 2>&1
+    # VmHWM of the program's own process: GNU time's figure would be the largest of its children (a gbak).
+    "$work/program/aktualizacja" --update "$server" "$work/baza.fdb" SYSDBA "$password" >/dev/null 2>&1 &
+    local pid=$!
+    while kill -0 "$pid" 2>/dev/null; do
         local kb
-        kb=$(tail -1 "$work/time.txt")
+        kb=$(awk '/VmHWM/ { print $2 }' "/proc/$pid/status" 2>/dev/null || echo 0)
         note_peak "$kb"
-    else
-        "$work/program/aktualizacja" --update "$server" "$work/baza.fdb" SYSDBA "$password" >/dev/null 2>&1 &
-        local pid=$!
-        while kill -0 "$pid" 2>/dev/null; do
-            local kb
-            kb=$(awk '/VmHWM/ { print $2 }' "/proc/$pid/status" 2>/dev/null || echo 0)
-            note_peak "$kb"
-            sleep 0.05
-        done
-        wait "$pid"
-    fi
+        sleep 0.05
+    done
+    wait "$pid"
     end=$(now)
     [ "$(echo 'SELECT dbver FROM t_program;' | isql-fb -q -user SYSDBA -password "$password" "$server:$work/baza.fdb" |
         awk 'NF { v = $1 } END { print v }')" = 33 ] || { echo "the program did not update the database" >&2; exit 1; }
