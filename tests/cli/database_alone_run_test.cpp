@@ -127,19 +127,9 @@ TEST_F(DatabaseAloneRun, AServerPathThatIsAnotherLocalFileIsRefused) {
     if (code != 0)
         GTEST_SKIP() << "unshare -m is refused here";
 
-    QProcess process;
-    QElapsedTimer clock;
-    clock.start();
-    process.setProgram("unshare");
-    process.setArguments({"-m", "sh", "-c",
-                          "mount --bind \"$1\" \"$2\" && exec \"$3\" --update \"$4\" \"$5\" SYSDBA \"$6\"", "sh", other,
-                          data.path(), program, kServer, database, kAdminPassword});
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove("DISPLAY");
-    process.setProcessEnvironment(env);
-    process.setWorkingDirectory(folder.path());
-    process.start();
-    const Outcome outcome = finish(process, clock);
+    const Outcome outcome = runThrough(
+        "unshare", {"-m", "sh", "-c", "mount --bind \"$1\" \"$2\" && exec \"$3\" --update \"$4\" \"$5\" SYSDBA \"$6\"",
+                    "sh", other, data.path(), program, kServer, database, kAdminPassword});
 
     EXPECT_EQ(outcome.exitCode, 3) << outcome.errors.toStdString();
     EXPECT_TRUE(outcome.errors.contains("Plik " + database +
@@ -170,17 +160,8 @@ TEST_P(PlainUser, IsRefusedAReplacementHeCannotMake) {
     commandOutput("chmod", {"0666", database});
     commandOutput("chown", {GetParam().owner, database});
     commandOutput("chmod", {GetParam().databaseFolderMode, data.path()});
-    QProcess process;
-    QElapsedTimer clock;
-    clock.start();
-    process.setProgram("runuser");
-    process.setArguments({"-u", "nobody", "--", program, "--update", kServer, database, "SYSDBA", kAdminPassword});
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove("DISPLAY");
-    process.setProcessEnvironment(env);
-    process.setWorkingDirectory(folder.path());
-    process.start();
-    const Outcome outcome = finish(process, clock);
+    const Outcome outcome =
+        runThrough("runuser", {"-u", "nobody", "--", program, "--update", kServer, database, "SYSDBA", kAdminPassword});
     commandOutput("chmod", {"0700", data.path()}, &code);
     commandOutput("chown", {"root", database});
 

@@ -118,7 +118,10 @@ protected:
         return value;
     }
 
-    void start(QProcess& process, const QStringList& arguments) {
+    void start(QProcess& process, const QStringList& arguments) { startThrough(process, program, arguments); }
+
+    // Starts `executable` (the program, or a tool that runs it: runuser, unshare) as start() starts the program.
+    void startThrough(QProcess& process, const QString& executable, const QStringList& arguments) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "ISC_USER", "ISC_PASSWORD"})
             env.remove(name);
@@ -129,7 +132,7 @@ protected:
             env.insert(entry.section('=', 0, 0), entry.section('=', 1));
         process.setProcessEnvironment(env);
         process.setWorkingDirectory(folder.path());
-        process.start(program, arguments);
+        process.start(executable, arguments);
     }
 
     Outcome finish(QProcess& process, const QElapsedTimer& clock) {
@@ -172,6 +175,15 @@ protected:
         const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
         file.write(QStringLiteral("### %1.%2\n").arg(test->test_suite_name(), test->name()).toUtf8() + text.toUtf8() +
                    '\n');
+    }
+
+    // Runs a tool that runs the program, to its end.
+    Outcome runThrough(const QString& tool, const QStringList& arguments) {
+        QProcess process;
+        QElapsedTimer clock;
+        clock.start();
+        startThrough(process, tool, arguments);
+        return finish(process, clock);
     }
 
     Outcome run(const QStringList& arguments) {
