@@ -156,8 +156,35 @@ TEST_F(RunEndings, ARunThatCannotConnectWritesItsOwnLog) {
 }
 
 // A server that takes the connection and never answers: the run gives up after the bound it names, and a
-// request to end the program ends it at once.
-TEST_F(RunEndings, AServerThatNeverAnswersHoldsNobodyForMinutes) {
+// request to end the program ends it at once; in each way a run reaches a server: an update, a list of
+// databases (each entry within the bound), and create mode, whose CREATE DATABASE takes no timeout of its
+// own.
+struct SilentCase : NamedCase {
+    enum class Mode { Update, List, Create } mode;
+    int databases; // how many the run tries
+};
+
+class SilentServer : public RunEndings, public testing::WithParamInterface<SilentCase> {
+protected:
+    QStringList arguments(const QString& server) {
+        const QString database = path("firma.fdb");
+        switch (GetParam().mode) {
+        case SilentCase::Mode::Update:
+            return {"--update", server, database, "SYSDBA", kAdminPassword};
+        case SilentCase::Mode::List: {
+            QFile list(path("bazy.txt"));
+            EXPECT_TRUE(list.open(QIODevice::WriteOnly));
+            list.write(QFile::encodeName(server + ":" + database + "\n" + server + ":" + path("druga.fdb") + "\n"));
+            return {"--update-list", list.fileName(), "SYSDBA", kAdminPassword};
+        }
+        case SilentCase::Mode::Create:
+            break;
+        }
+        return {server, path("nowa.fdb"), "SYSDBA", kAdminPassword, "T"};
+    }
+};
+
+TEST_P(SilentServer, HoldsNobodyForMinutes) {
     QTcpServer silent;
     ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
     std::vector<QTcpSocket*> held;
@@ -167,17 +194,18 @@ TEST_F(RunEndings, AServerThatNeverAnswersHoldsNobodyForMinutes) {
     QProcess process;
     QElapsedTimer clock;
     clock.start();
-    start(process, {"--update", server, path("firma.fdb"), "SYSDBA", kAdminPassword});
-    const Outcome timedOut = waitProcessingEvents(process, clock, 60000);
-    EXPECT_EQ(timedOut.exitCode, 3);
-    EXPECT_LT(timedOut.milliseconds, 25000);
-    EXPECT_TRUE(timedOut.out.join('\n').contains("Serwer bazy danych nie odpowiedział w ciągu 15 s"))
-        << timedOut.out.join('\n').toStdString();
+    start(process, arguments(server));
+    const Outcome timedOut = waitProcessingEvents(process, clock, 120000);
+    const QString said = timedOut.out.join('\n') + '\n' + timedOut.errors;
+    EXPECT_EQ(timedOut.exitCode, 3) << said.toStdString();
+    EXPECT_LT(timedOut.milliseconds, GetParam().databases * 20000);
+    EXPECT_EQ(said.count("Serwer bazy danych nie odpowiedział w ciągu 15 s"), GetParam().databases)
+        << said.toStdString();
 
     QProcess ended;
     QElapsedTimer sinceStart;
     sinceStart.start();
-    start(ended, {"--update", server, path("firma.fdb"), "SYSDBA", kAdminPassword});
+    start(ended, arguments(server));
     while (sinceStart.elapsed() < 1000) {
         QCoreApplication::processEvents();
         QThread::msleep(10);
@@ -189,9 +217,17 @@ TEST_F(RunEndings, AServerThatNeverAnswersHoldsNobodyForMinutes) {
     const qint64 afterSignal = outcome.milliseconds;
     EXPECT_LT(afterSignal, 2000) << "ended " << afterSignal << " ms after SIGTERM";
     EXPECT_EQ(outcome.exitCode, 3);
-    EXPECT_TRUE(outcome.out.join('\n').contains("Przerwano łączenie z bazą danych na żądanie zakończenia programu"))
-        << outcome.out.join('\n').toStdString();
+    EXPECT_TRUE((outcome.out.join('\n') + outcome.errors)
+                    .contains("Przerwano łączenie z bazą danych na żądanie zakończenia programu"))
+        << outcome.out.join('\n').toStdString() << outcome.errors.toStdString();
+    EXPECT_FALSE(QFile::exists(path("nowa.fdb")));
 }
+
+INSTANTIATE_TEST_SUITE_P(Runs, SilentServer,
+                         testing::Values(SilentCase{"Update", SilentCase::Mode::Update, 1},
+                                         SilentCase{"ListOfTwo", SilentCase::Mode::List, 2},
+                                         SilentCase{"CreateMode", SilentCase::Mode::Create, 1}),
+                         CaseName{});
 
 // The program folder on a read-only file system, and no state folder of the user's to go to instead (its
 // place is inside that file system): the dry run says what the run would, with its code.

@@ -4,6 +4,7 @@
 #include "update/firebird/client_library.h"
 #include "update/firebird/database_error.h"
 #include "update/firebird/parameter_blocks.h"
+#include "update/firebird/service_manager.h"
 #include "update/firebird/statement.h"
 #include "update/firebird/statement_text.h"
 #include "update/firebird/transaction.h"
@@ -12,6 +13,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -53,14 +55,51 @@ namespace {
 // An attachment being made, shared by the caller and the call, which may outlive the caller's wait: a
 // server that takes the connection and never answers holds the call until the connect timeout.
 struct Attaching {
-    QByteArray name;
-    QByteArray parameters;
     ISC_STATUS_ARRAY status{};
-    isc_db_handle handle = 0;
+    FB_API_HANDLE handle = 0;
     std::mutex mutex;
     bool ended = false;
     bool givenUp = false;
 };
+
+using AttachCall = std::function<void(ISC_STATUS*, FB_API_HANDLE*)>;
+
+// Makes `attach` where a request to end the program stops the wait for it (DatabaseError::connectionGivenUp);
+// an attachment that comes after that is let go by `release` on the call's own thread. `attach` and
+// `release` must hold copies of what they use: they may run after the caller has gone.
+std::shared_ptr<Attaching> attachUnlessGivenUp(LongCalls* calls, AttachCall attach, AttachCall release) {
+    auto attaching = std::make_shared<Attaching>();
+    const auto call = [attaching, attach = std::move(attach), release = std::move(release)] {
+        Attaching& a = *attaching;
+        attach(a.status, &a.handle);
+        const std::lock_guard<std::mutex> lock(a.mutex);
+        a.ended = true;
+        // Nobody waits for this attachment any more: it is let go at once.
+        if (a.givenUp && a.handle != 0) {
+            ISC_STATUS_ARRAY ignored;
+            release(ignored, &a.handle);
+        }
+    };
+    const bool ended = calls ? calls->runUnlessGivenUp(call) : (call(), true);
+    const std::lock_guard<std::mutex> lock(attaching->mutex);
+    if (!ended && !attaching->ended) {
+        attaching->givenUp = true;
+        throw DatabaseError::connectionGivenUp();
+    }
+    return attaching;
+}
+
+// The service manager's parameters for a look at the server: the connect timeout alone.
+QByteArray serverLookParameters() {
+    QByteArray block;
+    block += char(isc_spb_version);
+    block += char(isc_spb_current_version);
+    block += char(isc_spb_connect_timeout);
+    block += char(4);
+    for (int shift = 0; shift < 32; shift += 8)
+        block += char((kConnectTimeoutSeconds >> shift) & 0xff);
+    return block;
+}
 
 } // namespace
 
@@ -69,32 +108,19 @@ void Connection::connect() {
         return;
     if (target_.isEmpty())
         throw DatabaseError::databaseNameMissing();
-    auto attaching = std::make_shared<Attaching>();
-    attaching->name = QFile::encodeName(target_);
-    attaching->parameters = attachmentParameters(parameterLines_);
+    const QByteArray name = QFile::encodeName(target_);
+    const QByteArray parameters = attachmentParameters(parameterLines_);
     // The functions, not the library object: the call may still run while the program ends.
-    const auto attach = [attaching, api = library_.api()] {
-        Attaching& a = *attaching;
-        api.attach_database(a.status, short(a.name.size()), a.name.constData(), &a.handle, short(a.parameters.size()),
-                            a.parameters.constData());
-        const std::lock_guard<std::mutex> lock(a.mutex);
-        a.ended = true;
-        // Nobody waits for this attachment any more: it is let go at once.
-        if (a.givenUp && a.handle != 0) {
-            ISC_STATUS_ARRAY ignored;
-            api.detach_database(ignored, &a.handle);
-        }
-    };
+    const ClientLibrary::Api api = library_.api();
     QElapsedTimer clock;
     clock.start();
-    const bool ended = longCalls_ ? longCalls_->runUnlessGivenUp(attach) : (attach(), true);
-    {
-        const std::lock_guard<std::mutex> lock(attaching->mutex);
-        if (!ended && !attaching->ended) {
-            attaching->givenUp = true;
-            throw DatabaseError::connectionGivenUp();
-        }
-    }
+    const std::shared_ptr<Attaching> attaching = attachUnlessGivenUp(
+        longCalls_,
+        [api, name, parameters](ISC_STATUS* status, FB_API_HANDLE* handle) {
+            api.attach_database(status, short(name.size()), name.constData(), handle, short(parameters.size()),
+                                parameters.constData());
+        },
+        [api](ISC_STATUS* status, FB_API_HANDLE* handle) { api.detach_database(status, handle); });
     handle_ = attaching->handle;
     if (failed(attaching->status) && clock.elapsed() >= (kConnectTimeoutSeconds - 1) * 1000)
         throw DatabaseError::serverSilent(kConnectTimeoutSeconds, statusText(library_, attaching->status));
@@ -103,9 +129,37 @@ void Connection::connect() {
     readDatabaseDialect();
 }
 
+// CREATE DATABASE takes no connect timeout: a server that takes the connection and never answers would
+// hold it for the client library's three minutes, and no request to end the program could end it. The
+// server's service manager is looked at first, under this program's bound; any answer, a refused login
+// included, shows that the server answers. A local name needs no look.
+void Connection::checkServerAnswers() {
+    const QByteArray service = QFile::encodeName(serviceTargetFor(target_));
+    if (service == "service_mgr")
+        return;
+    const QByteArray parameters = serverLookParameters();
+    const ClientLibrary::Api api = library_.api();
+    QElapsedTimer clock;
+    clock.start();
+    const std::shared_ptr<Attaching> looked = attachUnlessGivenUp(
+        longCalls_,
+        [api, service, parameters](ISC_STATUS* status, FB_API_HANDLE* handle) {
+            api.service_attach(status, static_cast<unsigned short>(service.size()), service.constData(), handle,
+                               static_cast<unsigned short>(parameters.size()), parameters.constData());
+        },
+        [api](ISC_STATUS* status, FB_API_HANDLE* handle) { api.service_detach(status, handle); });
+    if (looked->handle != 0) {
+        ISC_STATUS_ARRAY ignored;
+        api.service_detach(ignored, &looked->handle);
+    }
+    if (failed(looked->status) && clock.elapsed() >= (kConnectTimeoutSeconds - 1) * 1000)
+        throw DatabaseError::serverSilent(kConnectTimeoutSeconds, statusText(library_, looked->status));
+}
+
 void Connection::createDatabase() {
     if (connected())
         throw DatabaseError::databaseAlreadyOpen();
+    checkServerAnswers();
     const QByteArray statement = creationStatement(target_, parameterLines_);
     isc_tr_handle noTransaction = 0;
     ISC_STATUS_ARRAY status;

@@ -88,6 +88,7 @@ private:
     void remove(Statement* statement);
 
     void readDatabaseDialect();
+    void checkServerAnswers();
     void detach();
 
     const ClientLibrary& library_;
