@@ -94,10 +94,7 @@ QByteArray serverLookParameters() {
     QByteArray block;
     block += char(isc_spb_version);
     block += char(isc_spb_current_version);
-    block += char(isc_spb_connect_timeout);
-    block += char(4);
-    for (int shift = 0; shift < 32; shift += 8)
-        block += char((kConnectTimeoutSeconds >> shift) & 0xff);
+    block += connectTimeoutItem();
     return block;
 }
 

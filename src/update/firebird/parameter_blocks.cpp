@@ -26,6 +26,15 @@ char attachmentCode(const QString& nameAsWritten) {
 
 } // namespace
 
+QByteArray connectTimeoutItem() {
+    static_assert(isc_dpb_connect_timeout == isc_spb_connect_timeout);
+    QByteArray item(1, char(isc_dpb_connect_timeout));
+    item += char(4);
+    for (int shift = 0; shift < 32; shift += 8)
+        item += char((kConnectTimeoutSeconds >> shift) & 0xff);
+    return item;
+}
+
 QByteArray attachmentParameters(const QStringList& lines) {
     QByteArray block(1, char(isc_dpb_version1));
     for (const QString& line : lines) {
@@ -40,10 +49,7 @@ QByteArray attachmentParameters(const QStringList& lines) {
         block += char(value.size());
         block += value;
     }
-    block += char(isc_dpb_connect_timeout);
-    block += char(4);
-    for (int shift = 0; shift < 32; shift += 8)
-        block += char((kConnectTimeoutSeconds >> shift) & 0xff);
+    block += connectTimeoutItem();
     block += kDpbSetBind;
     block += char(kLegacyBinding.size());
     block += kLegacyBinding;

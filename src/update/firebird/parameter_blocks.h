@@ -20,6 +20,9 @@ extern const QByteArray kLegacyBinding;
 // How long an attachment waits for the server to answer before it gives up, rather than the client
 // library's three minutes: a server that takes the connection and never answers holds nobody for long.
 constexpr int kConnectTimeoutSeconds = 15;
+// That bound as an item of an attachment's block, a database's or a service manager's (isc_dpb_connect_timeout and
+// isc_spb_connect_timeout are the same number): the code, length 4, the seconds low byte first.
+QByteArray connectTimeoutItem();
 
 // The attachment parameter block built from the connection's parameter lines ("name=value"): version 1,
 // then user name (28) and password (29) entries as code, length byte and value, then the connect timeout

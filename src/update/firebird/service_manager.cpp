@@ -3,6 +3,7 @@
 #include "support/long_calls.h"
 #include "update/firebird/client_library.h"
 #include "update/firebird/database_error.h"
+#include "update/firebird/parameter_blocks.h"
 
 #include <QFile>
 
@@ -69,8 +70,10 @@ ServiceManager::ServiceManager(const ClientLibrary& library, LongCalls* calls, c
     QByteArray parameters;
     parameters += char(isc_spb_version);
     parameters += char(isc_spb_current_version);
-    appendShortString(parameters, isc_spb_user_name, user.toUtf8());
-    appendShortString(parameters, isc_spb_password, password.toUtf8());
+    appendShortString(parameters, isc_spb_user_name, user.toLocal8Bit());
+    appendShortString(parameters, isc_spb_password, password.toLocal8Bit());
+    // A server that takes the connection and never answers holds nobody for the client library's minutes.
+    parameters += connectTimeoutItem();
     const QByteArray name = QFile::encodeName(serviceTarget);
     ISC_STATUS_ARRAY status;
     call([&] {
