@@ -66,8 +66,12 @@ using AttachCall = std::function<void(ISC_STATUS*, FB_API_HANDLE*)>;
 
 // Makes `attach` where a request to end the program stops the wait for it (DatabaseError::connectionGivenUp);
 // an attachment that comes after that is let go by `release` on the call's own thread. `attach` and
-// `release` must hold copies of what they use: they may run after the caller has gone.
-std::shared_ptr<Attaching> attachUnlessGivenUp(LongCalls* calls, AttachCall attach, AttachCall release) {
+// `release` must hold copies of what they use: they may run after the caller has gone. A failure that
+// came only with the connect timeout is said as the server's silence (DatabaseError::serverSilent).
+std::shared_ptr<Attaching> attachUnlessGivenUp(const ClientLibrary& library, LongCalls* calls, AttachCall attach,
+                                               AttachCall release) {
+    QElapsedTimer clock;
+    clock.start();
     auto attaching = std::make_shared<Attaching>();
     const auto call = [attaching, attach = std::move(attach), release = std::move(release)] {
         Attaching& a = *attaching;
@@ -81,11 +85,15 @@ std::shared_ptr<Attaching> attachUnlessGivenUp(LongCalls* calls, AttachCall atta
         }
     };
     const bool ended = calls ? calls->runUnlessGivenUp(call) : (call(), true);
-    const std::lock_guard<std::mutex> lock(attaching->mutex);
-    if (!ended && !attaching->ended) {
-        attaching->givenUp = true;
-        throw DatabaseError::connectionGivenUp();
+    {
+        const std::lock_guard<std::mutex> lock(attaching->mutex);
+        if (!ended && !attaching->ended) {
+            attaching->givenUp = true;
+            throw DatabaseError::connectionGivenUp();
+        }
     }
+    if (failed(attaching->status) && clock.elapsed() >= (kConnectTimeoutSeconds - 1) * 1000)
+        throw DatabaseError::serverSilent(kConnectTimeoutSeconds, statusText(library, attaching->status));
     return attaching;
 }
 
@@ -109,18 +117,14 @@ void Connection::connect() {
     const QByteArray parameters = attachmentParameters(parameterLines_);
     // The functions, not the library object: the call may still run while the program ends.
     const ClientLibrary::Api api = library_.api();
-    QElapsedTimer clock;
-    clock.start();
     const std::shared_ptr<Attaching> attaching = attachUnlessGivenUp(
-        longCalls_,
+        library_, longCalls_,
         [api, name, parameters](ISC_STATUS* status, FB_API_HANDLE* handle) {
             api.attach_database(status, short(name.size()), name.constData(), handle, short(parameters.size()),
                                 parameters.constData());
         },
         [api](ISC_STATUS* status, FB_API_HANDLE* handle) { api.detach_database(status, handle); });
     handle_ = attaching->handle;
-    if (failed(attaching->status) && clock.elapsed() >= (kConnectTimeoutSeconds - 1) * 1000)
-        throw DatabaseError::serverSilent(kConnectTimeoutSeconds, statusText(library_, attaching->status));
     checkStatus(library_, attaching->status, handle_);
     sharedHandle_ = handle_;
     readDatabaseDialect();
@@ -136,10 +140,8 @@ void Connection::checkServerAnswers() {
         return;
     const QByteArray parameters = serverLookParameters();
     const ClientLibrary::Api api = library_.api();
-    QElapsedTimer clock;
-    clock.start();
     const std::shared_ptr<Attaching> looked = attachUnlessGivenUp(
-        longCalls_,
+        library_, longCalls_,
         [api, service, parameters](ISC_STATUS* status, FB_API_HANDLE* handle) {
             api.service_attach(status, static_cast<unsigned short>(service.size()), service.constData(), handle,
                                static_cast<unsigned short>(parameters.size()), parameters.constData());
@@ -149,8 +151,6 @@ void Connection::checkServerAnswers() {
         ISC_STATUS_ARRAY ignored;
         api.service_detach(ignored, &looked->handle);
     }
-    if (failed(looked->status) && clock.elapsed() >= (kConnectTimeoutSeconds - 1) * 1000)
-        throw DatabaseError::serverSilent(kConnectTimeoutSeconds, statusText(library_, looked->status));
 }
 
 void Connection::createDatabase() {
