@@ -60,9 +60,8 @@ bool TFRM_aktualizacja::goOnAfterUnfinishedRun() {
 void TFRM_aktualizacja::bringBackOnline(const QString& target, const QString& file) {
     for (const bool throughServer : {false, true}) {
         try {
-            ServiceManager services(IBDatabase.library(), &engineCalls_, serviceTargetFor(target, throughServer),
-                                    kAdministratorUser, kAdministratorPassword);
-            services.bringOnline(file);
+            administratorServices(IBDatabase.library(), &engineCalls_, serviceTargetFor(target, throughServer))
+                .bringOnline(file);
             view.appendLog(QStringLiteral("Baza danych wyłączona przez przerwany przebieg została włączona."));
             return;
         } catch (const std::exception&) {

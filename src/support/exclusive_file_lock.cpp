@@ -50,10 +50,6 @@ ExclusiveFileLock::Result ExclusiveFileLock::tryMarkerLock(const QString& path) 
     return Result::Busy;
 }
 
-bool ExclusiveFileLock::held() const {
-    return handle_ != nullptr;
-}
-
 void ExclusiveFileLock::release() {
     if (handle_)
         CloseHandle(static_cast<HANDLE>(handle_));
@@ -83,10 +79,6 @@ ExclusiveFileLock::Result ExclusiveFileLock::tryLock(const QString& path) {
 
 ExclusiveFileLock::Result ExclusiveFileLock::tryMarkerLock(const QString& path) {
     return tryLock(path);
-}
-
-bool ExclusiveFileLock::held() const {
-    return fd_ >= 0;
 }
 
 void ExclusiveFileLock::release() {

@@ -26,7 +26,6 @@ public:
     // The same lock as a sign between programs only: others may still open, read and write the file (on
     // Linux the two are one; on Windows this one locks a range beyond any file's end).
     Result tryMarkerLock(const QString& path);
-    bool held() const;
     void release();
     // The system's words when tryLock failed.
     const QString& reason() const { return reason_; }

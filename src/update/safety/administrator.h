@@ -1,5 +1,7 @@
 #pragma once
 
+#include "update/firebird/service_manager.h"
+
 #include <QString>
 
 namespace akt {
@@ -9,5 +11,11 @@ namespace akt {
 // it does as this account, so that what the backup tool may do, the run may check.
 inline const QString kAdministratorUser = QStringLiteral("SYSDBA");
 inline const QString kAdministratorPassword = QStringLiteral("plumbjoin");
+
+// The service manager `serviceTarget` names, attached as that account.
+inline ServiceManager administratorServices(const ClientLibrary& library, LongCalls* calls,
+                                            const QString& serviceTarget) {
+    return ServiceManager(library, calls, serviceTarget, kAdministratorUser, kAdministratorPassword);
+}
 
 } // namespace akt

@@ -59,8 +59,7 @@ QString DatabaseGuard::onlineByHand(const ServedDatabase& database) {
 
 bool DatabaseGuard::shutDown(ShutdownMode mode, QString& why) {
     try {
-        ServiceManager services(library_, calls_, database_.serviceTarget, kAdministratorUser, kAdministratorPassword);
-        services.shutDown(database_.file, mode);
+        administratorServices(library_, calls_, database_.serviceTarget).shutDown(database_.file, mode);
         shutDown_ = true;
         return true;
     } catch (const std::exception& error) {
@@ -78,8 +77,8 @@ bool DatabaseGuard::closeForBackup(const std::function<bool()>& keepWaiting, QSt
     if (!shutDown(ShutdownMode::Full, why))
         return false;
     try {
-        ServiceManager services(library_, calls_, database_.serviceTarget, kAdministratorUser, kAdministratorPassword);
-        services.bringOnline(database_.file, ShutdownMode::Single);
+        administratorServices(library_, calls_, database_.serviceTarget)
+            .bringOnline(database_.file, ShutdownMode::Single);
     } catch (const std::exception& error) {
         why = QStringLiteral("Serwer nie przygotował bazy danych do kopii bezpieczeństwa") + kUnchanged +
               QStringLiteral("\r\n") + errorText(error);
@@ -181,9 +180,7 @@ QString DatabaseGuard::giveBack() {
         if (attempt > 0)
             QThread::msleep(kOnlineRetryMs);
         try {
-            ServiceManager services(library_, calls_, database_.serviceTarget, kAdministratorUser,
-                                    kAdministratorPassword);
-            services.bringOnline(database_.file);
+            administratorServices(library_, calls_, database_.serviceTarget).bringOnline(database_.file);
             shutDown_ = false;
             return QString();
         } catch (const std::exception& error) {

@@ -52,8 +52,6 @@ public:
     // Releases the lock and, unless the database was replaced, brings it back online. Empty when done (or
     // nothing was held); otherwise what failed and how to bring the database online by hand.
     QString giveBack();
-    // The database is shut down or locked by this guard.
-    bool holding() const { return shutDown_ || lock_.held(); }
 
     // How an administrator brings the database back online by hand, for the log and the run's record.
     static QString onlineByHand(const ServedDatabase& database);
