@@ -22,7 +22,6 @@
 namespace akt {
 namespace {
 
-const QString kUnchanged = QStringLiteral(" - baza danych nie została zmieniona.");
 const QString kReturned = QStringLiteral("Baza danych przywrócona z kopii bezpieczeństwa.");
 const QString kReturnQuestion =
     QStringLiteral("Przywrócić bazę danych z kopii bezpieczeństwa wykonanej przed aktualizacją?");

@@ -2,6 +2,7 @@
 
 #include "support/error_text.h"
 #include "update/safety/administrator.h"
+#include "update/safety/database_refusals.h"
 
 #include <QFile>
 #include <QThread>
@@ -15,8 +16,6 @@
 
 namespace akt {
 namespace {
-
-const QString kUnchanged = QStringLiteral(" - baza danych nie została zmieniona.");
 
 // How long the run waits for the engines to close the file after their last attachment ended, and how
 // often it looks meanwhile.

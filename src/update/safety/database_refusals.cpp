@@ -18,8 +18,6 @@
 namespace akt {
 namespace {
 
-const QString kUnchanged = QStringLiteral(" - baza danych nie została zmieniona.");
-
 QString shutdownModeName(int mode) {
     switch (mode) {
     case 1:

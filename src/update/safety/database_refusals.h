@@ -6,6 +6,10 @@ namespace akt {
 
 struct ServedDatabase;
 
+// How every refusal and failure before the backup ends: nothing has been touched. A caller that turns
+// such a text into another's looks for these words.
+inline const QString kUnchanged = QStringLiteral(" - baza danych nie została zmieniona.");
+
 // What keeps the update from backing up, restoring and replacing this database without losing anything,
 // checked before anything is touched. Each returns the refusal in Polish (naming the cause and the way
 // out, ending with "baza danych nie została zmieniona"), or an empty text when there is none.

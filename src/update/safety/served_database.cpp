@@ -5,13 +5,12 @@
 #include "update/firebird/connection.h"
 #include "update/firebird/database_error.h"
 #include "update/firebird/service_manager.h"
+#include "update/safety/database_refusals.h"
 
 #include <QFileInfo>
 
 namespace akt {
 namespace {
-
-const QString kUnchanged = QStringLiteral(" - baza danych nie została zmieniona.");
 
 QString notThisFile(const QString& target, const QString& file, const QString& difference) {
     return QStringLiteral("Plik %1 na tym komputerze nie jest bazą danych, którą serwer udostępnia jako %2 (%3), "
