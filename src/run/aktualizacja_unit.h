@@ -169,6 +169,12 @@ private:
     bool keepWaitingForDatabase();
     void giveBackDatabase(DatabaseGuard& guard);
     bool backUp(const QString& backupTool, const QString& database);
+    void sayBackupWritten();
+    void sayBackupStopped();
+    void refuseFailedBackup(const RunResult& result);
+    void sayRestored();
+    QString keptBackup() const;
+    QString unchangedKeepingBackup() const;
     void dropBackupFile();
     bool restore(const QString& backupTool, DatabaseGuard& guard);
     bool restoreOver(const QString& backupTool, DatabaseGuard& guard, QString& failure);

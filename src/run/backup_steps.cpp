@@ -187,8 +187,7 @@ bool TFRM_aktualizacja::backUpAndRestoreGuarded(DatabaseGuard& guard) {
             view.plainMessage(failure);
         return false;
     }
-    view.appendLog(QStringLiteral("Kopia Odtworzona - ") + nazwakopii);
-    view.appendLog(QString(59, QLatin1Char('+')));
+    sayRestored();
     return true;
 }
 
@@ -206,9 +205,7 @@ PipedRuns TFRM_aktualizacja::streamBackupIntoRestore(const QString& backupTool, 
         if (!backupSucceeded(source, nazwakopii))
             return false;
         steps.backupWritten = true;
-        view.appendLog(QStringLiteral("Kopia zapisana - ") + nazwakopii);
-        record_.backupTaken(nazwakopii);
-        observer_->backupTaken(nazwakopii);
+        sayBackupWritten();
         if (!guard.lockAfterBackup([this] { return keepWaitingForDatabase(); }, steps.lockRefused))
             return false;
         view.appendLog(QStringLiteral("Rozpoczynam Odtwarzanie z kopi bezpieczestwa ..."));
@@ -235,16 +232,13 @@ bool TFRM_aktualizacja::backupTaken(const PipedRuns& runs, const StreamedSteps& 
             refuseBackup(QStringLiteral("Nie można zapisać kopii bezpieczeństwa w folderze programu (") +
                          runs.copyError + QLatin1Char(')') + kUnchanged);
         else if (runs.source.stopped || stopAsked_ || view.terminating())
-            view.appendLog(QStringLiteral("Przerwano wykonywanie kopii bezpieczeństwa - niedokończona kopia została "
-                                          "usunięta, baza danych nie została zmieniona."));
+            sayBackupStopped();
         else if (runs.source.started)
-            refuseBackup(
-                QStringLiteral("Kopia bezpieczeństwa nie powiodła się (kod: %1)").arg(shownExitCode(runs.source)) +
-                kUnchanged + backupToolWords(runs.source));
+            refuseFailedBackup(runs.source);
         return false;
     }
     if (!steps.lockRefused.isEmpty()) {
-        refuseBackup(steps.lockRefused + QStringLiteral(" Kopia bezpieczeństwa: ") + nazwakopii);
+        refuseBackup(steps.lockRefused + keptBackup());
         return false;
     }
     return true;
@@ -255,21 +249,24 @@ bool TFRM_aktualizacja::backUpThenRestore(const QString& backupTool, DatabaseGua
     if (!backUp(backupTool, guard.database().file))
         return false;
     if (stopAsked_ || view.terminating()) {
-        view.appendLog(QStringLiteral("Przerwano przed odtwarzaniem z kopii bezpieczeństwa - baza danych nie została "
-                                      "zmieniona. Kopia bezpieczeństwa: ") +
-                       nazwakopii);
+        view.appendLog(QStringLiteral("Przerwano przed odtwarzaniem z kopii bezpieczeństwa") +
+                       unchangedKeepingBackup());
         return false;
     }
     QString why;
     if (!guard.lockAfterBackup([this] { return keepWaitingForDatabase(); }, why)) {
-        refuseBackup(why + QStringLiteral(" Kopia bezpieczeństwa: ") + nazwakopii);
+        refuseBackup(why + keptBackup());
         return false;
     }
     if (!restore(backupTool, guard))
         return false;
+    sayRestored();
+    return true;
+}
+
+void TFRM_aktualizacja::sayRestored() {
     view.appendLog(QStringLiteral("Kopia Odtworzona - ") + nazwakopii);
     view.appendLog(QString(59, QLatin1Char('+')));
-    return true;
 }
 
 // The database back for everyone, whichever way the guarded steps ended; a failure to bring it back is said
@@ -311,27 +308,49 @@ bool TFRM_aktualizacja::backUp(const QString& backupTool, const QString& databas
     // A half-written copy is no copy: nobody may later restore from it.
     if (result.stopped || (stopAsked_ && !result.finished)) {
         dropBackupFile();
-        view.appendLog(QStringLiteral("Przerwano wykonywanie kopii bezpieczeństwa - niedokończona kopia została "
-                                      "usunięta, baza danych nie została zmieniona."));
+        sayBackupStopped();
         return false;
     }
     // A copy the restore could not rely on ends the run here, before the database is touched.
     if (!backupSucceeded(result, nazwakopii)) {
         dropBackupFile();
         if (result.started)
-            refuseBackup(QStringLiteral("Kopia bezpieczeństwa nie powiodła się (kod: %1)").arg(shownExitCode(result)) +
-                         kUnchanged + backupToolWords(result));
+            refuseFailedBackup(result);
         return false;
     }
+    sayBackupWritten();
+    return true;
+}
+
+void TFRM_aktualizacja::sayBackupWritten() {
     view.appendLog(QStringLiteral("Kopia zapisana - ") + nazwakopii);
     record_.backupTaken(nazwakopii);
     observer_->backupTaken(nazwakopii);
-    return true;
+}
+
+// A backup that was stopped is no backup: its file is gone.
+void TFRM_aktualizacja::sayBackupStopped() {
+    view.appendLog(QStringLiteral("Przerwano wykonywanie kopii bezpieczeństwa - niedokończona kopia została "
+                                  "usunięta, baza danych nie została zmieniona."));
+}
+
+void TFRM_aktualizacja::refuseFailedBackup(const RunResult& result) {
+    refuseBackup(QStringLiteral("Kopia bezpieczeństwa nie powiodła się (kod: %1)").arg(shownExitCode(result)) +
+                 kUnchanged + backupToolWords(result));
 }
 
 void TFRM_aktualizacja::dropBackupFile() {
     QFile::remove(nazwakopii);
     nazwakopii.clear();
+}
+
+// Said after a text that ends with kUnchanged when the run ends with its backup taken: that backup stays.
+QString TFRM_aktualizacja::keptBackup() const {
+    return QStringLiteral(" Kopia bezpieczeństwa: ") + nazwakopii;
+}
+
+QString TFRM_aktualizacja::unchangedKeepingBackup() const {
+    return kUnchanged + keptBackup();
 }
 
 bool TFRM_aktualizacja::restore(const QString& backupTool, DatabaseGuard& guard) {
@@ -350,8 +369,7 @@ bool TFRM_aktualizacja::restore(const QString& backupTool, DatabaseGuard& guard)
 // that was logged, or stays empty when the user has been told already (the tool did not start) or the
 // restore was stopped on request.
 bool TFRM_aktualizacja::restoreOver(const QString& backupTool, DatabaseGuard& guard, QString& failure) {
-    const QString unchanged =
-        QStringLiteral(" - baza danych nie została zmieniona. Kopia bezpieczeństwa: ") + nazwakopii;
+    const QString unchanged = unchangedKeepingBackup();
     const QString& database = guard.database().file;
     QString reason;
     const QString restored = reserveRestoreFile(database, reason);
@@ -370,8 +388,7 @@ bool TFRM_aktualizacja::restoreOver(const QString& backupTool, DatabaseGuard& gu
 // other is removed, and the database is as it was. `failure` as for restoreOver.
 bool TFRM_aktualizacja::restoreJudged(const RunResult& result, const QString& restored, DatabaseGuard& guard,
                                       QString& failure) {
-    const QString unchanged =
-        QStringLiteral(" - baza danych nie została zmieniona. Kopia bezpieczeństwa: ") + nazwakopii;
+    const QString unchanged = unchangedKeepingBackup();
     const QString& database = guard.database().file;
     QString reason;
     const auto dropRestored = [&] {
