@@ -1,7 +1,5 @@
 #include "update/firebird/parameter_values.h"
 
-#include <new>
-
 namespace akt {
 
 void ParameterValues::clear() {
@@ -28,15 +26,9 @@ void ParameterValues::addExactNumber(std::int64_t number, int scale) {
 XSQLDA* ParameterValues::descriptor() {
     if (built_)
         return descriptor_.get();
-    const int count = values_.empty() ? 1 : int(values_.size());
-    if (!descriptor_ || descriptor_->sqln < count) {
-        auto* memory = static_cast<XSQLDA*>(std::calloc(1, XSQLDA_LENGTH(count)));
-        if (!memory)
-            throw std::bad_alloc();
-        descriptor_.reset(memory);
-        descriptor_->version = SQLDA_VERSION1;
-        descriptor_->sqln = short(count);
-    }
+    const int count = int(values_.size());
+    if (!descriptor_ || descriptor_->sqln < count)
+        descriptor_ = newSqlDescriptor(count);
     descriptor_->sqld = short(values_.size());
     for (std::size_t i = 0; i < values_.size(); ++i) {
         Value& value = values_[i];

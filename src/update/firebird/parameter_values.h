@@ -1,9 +1,10 @@
 #pragma once
 
+#include "update/firebird/sql_descriptor.h"
+
 #include <ibase.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -45,12 +46,8 @@ private:
         int scale = 0;
         bool isText = false;
     };
-    struct FreeDeleter {
-        void operator()(void* memory) const { std::free(memory); }
-    };
-
     std::vector<Value> values_;
-    std::unique_ptr<XSQLDA, FreeDeleter> descriptor_;
+    SqlDescriptor descriptor_;
     bool built_ = false;
 };
 

@@ -13,16 +13,6 @@ namespace akt {
 
 namespace {
 
-XSQLDA* newDescriptor(int count) {
-    const int n = count < 1 ? 1 : count;
-    auto* descriptor = static_cast<XSQLDA*>(std::calloc(1, XSQLDA_LENGTH(n)));
-    if (!descriptor)
-        throw std::bad_alloc();
-    descriptor->version = SQLDA_VERSION1;
-    descriptor->sqln = short(n);
-    return descriptor;
-}
-
 double scaled(qlonglong value, int scale) {
     return double(value) * std::pow(10.0, scale);
 }
@@ -61,7 +51,7 @@ void Statement::prepare(const QByteArray& sql) {
     prepared_ = false;
     parameterTypes_.clear();
     const ClientLibrary& library = connection().library();
-    columns_.reset(newDescriptor(1));
+    columns_ = newSqlDescriptor(1);
     ISC_STATUS_ARRAY status;
     Connection& owner = connection();
     owner.callEngine([&] {
@@ -78,11 +68,11 @@ void Statement::prepare(const QByteArray& sql) {
 void Statement::describeParameters() {
     const ClientLibrary& library = connection().library();
     ISC_STATUS_ARRAY status;
-    Descriptor parameters(newDescriptor(1));
+    SqlDescriptor parameters = newSqlDescriptor(1);
     library.api().dsql_describe_bind(status, &handle_, SQLDA_VERSION1, parameters.get());
     checkStatus(library, status);
     if (parameters->sqld > parameters->sqln) {
-        parameters.reset(newDescriptor(parameters->sqld));
+        parameters = newSqlDescriptor(parameters->sqld);
         library.api().dsql_describe_bind(status, &handle_, SQLDA_VERSION1, parameters.get());
         checkStatus(library, status);
     }
@@ -128,7 +118,7 @@ void Statement::readStatementType() {
 void Statement::describeColumns() {
     const ClientLibrary& library = connection().library();
     if (columns_->sqld > columns_->sqln) {
-        columns_.reset(newDescriptor(columns_->sqld));
+        columns_ = newSqlDescriptor(columns_->sqld);
         ISC_STATUS_ARRAY status;
         library.api().dsql_describe(status, &handle_, SQLDA_VERSION1, columns_.get());
         checkStatus(library, status);

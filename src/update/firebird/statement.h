@@ -1,6 +1,7 @@
 #pragma once
 
 #include "update/firebird/parameter_values.h"
+#include "update/firebird/sql_descriptor.h"
 
 #include <ibase.h>
 
@@ -8,7 +9,6 @@
 #include <QVariant>
 
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -69,11 +69,6 @@ private:
     void readStatementType();
     Connection& connection();
 
-    struct FreeDeleter {
-        void operator()(void* memory) const { std::free(memory); }
-    };
-    using Descriptor = std::unique_ptr<XSQLDA, FreeDeleter>;
-
     Connection* connection_;
     Transaction& transaction_;
     isc_stmt_handle handle_ = 0;
@@ -82,7 +77,7 @@ private:
     bool singletonPending_ = false;
     int statementType_ = 0;
     std::vector<ParameterType> parameterTypes_;
-    Descriptor columns_;
+    SqlDescriptor columns_;
     // Column buffers as 64-bit words so that every value the client library writes is aligned.
     std::vector<std::vector<std::uint64_t>> buffers_;
     std::vector<short> nullFlags_;
