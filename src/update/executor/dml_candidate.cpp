@@ -5,10 +5,6 @@
 namespace akt {
 namespace {
 
-bool isWordByte(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '$';
-}
-
 // Words that make a statement behave differently inside a block than alone, or leave behind what a
 // failed block does not undo.
 bool changesMeaningInABlock(std::string_view word) {
@@ -52,7 +48,7 @@ public:
                 pos_ = end == std::string_view::npos ? text_.size() : end + 1;
             } else if (c == ';' || c == '?' || c == ':') {
                 return std::nullopt;
-            } else if (isWordByte(c)) {
+            } else if (isAsciiWordByte(c)) {
                 if (!takeWord(readWord()))
                     return std::nullopt;
             } else {
@@ -88,7 +84,7 @@ private:
 
     std::string_view readWord() {
         const std::size_t begin = pos_;
-        while (pos_ < text_.size() && isWordByte(text_[pos_]))
+        while (pos_ < text_.size() && isAsciiWordByte(text_[pos_]))
             ++pos_;
         return text_.substr(begin, pos_ - begin);
     }

@@ -17,10 +17,6 @@ bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-bool isWordByte(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || isDigit(c) || c == '_' || c == '$';
-}
-
 std::string_view trimmed(std::string_view text) {
     while (!text.empty() && isSpace(text.front()))
         text.remove_prefix(1);
@@ -124,7 +120,7 @@ private:
 
     std::string_view word() {
         const std::size_t start = pos_;
-        while (pos_ < text_.size() && isWordByte(text_[pos_]))
+        while (pos_ < text_.size() && isAsciiWordByte(text_[pos_]))
             ++pos_;
         return text_.substr(start, pos_ - start);
     }
@@ -168,7 +164,7 @@ private:
             if (c == '"') {
                 if (!skipQuoted())
                     return false;
-            } else if (isWordByte(c)) {
+            } else if (isAsciiWordByte(c)) {
                 if (equalsIgnoreCase(word(), "VALUES") && depth == 0)
                     return true;
             } else {
@@ -190,7 +186,7 @@ private:
             if (c == '\'' || c == '"') {
                 if (!skipQuoted())
                     return std::nullopt;
-            } else if (isWordByte(c)) {
+            } else if (isAsciiWordByte(c)) {
                 const std::string_view name = word();
                 if (pos_ < text_.size() && text_[pos_] == '\'' && equalsIgnoreCase(name, "Q"))
                     return std::nullopt;

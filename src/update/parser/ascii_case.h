@@ -13,6 +13,11 @@ constexpr char asciiUpper(char c) {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
+// A byte of an unquoted word of SQL as these walks take it: an ASCII letter or digit, "_" or "$".
+constexpr bool isAsciiWordByte(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '$';
+}
+
 inline void toAsciiUpper(std::string& text) {
     for (char& c : text)
         c = asciiUpper(c);
