@@ -8,6 +8,7 @@
 #include "support/error_text.h"
 #include "support/exclusive_file_lock.h"
 #include "support/file_replacement.h"
+#include "support/program_folder.h"
 #include "update/database/database_facts.h"
 #include "update/database/database_session.h"
 #include "update/firebird/client_library.h"
@@ -17,7 +18,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 namespace akt {
 namespace {
@@ -60,13 +60,11 @@ bool TFRM_aktualizacja::readyForBackup(const RunValues& run) {
         }
     }
     // The backup goes into the program folder: one that takes no file is found before anything is touched.
-    QTemporaryFile probe(filesFolder_ + QStringLiteral("aktualizacja-XXXXXX.tmp"));
-    if (!probe.open()) {
-        refuseBackup(QStringLiteral("Nie można utworzyć pliku kopii bezpieczeństwa w folderze programu (") +
-                     probe.errorString() + QLatin1Char(')') + kUnchanged);
+    if (const QString why = whyNoFilesIn(filesFolder_); !why.isEmpty()) {
+        refuseBackup(QStringLiteral("Nie można utworzyć pliku kopii bezpieczeństwa w folderze programu (") + why +
+                     QLatin1Char(')') + kUnchanged);
         return false;
     }
-    probe.remove();
     removeDeadRestores(database);
     if (const std::optional<RoomShortage> shortage = missingBackupRoom(filesFolder_, database)) {
         refuseBackup(roomShortageText(*shortage));

@@ -15,11 +15,15 @@ QString programFolder() {
     return QDir::toNativeSeparators(QCoreApplication::applicationDirPath()) + QDir::separator();
 }
 
+QString whyNoFilesIn(const QString& folder) {
+    QTemporaryFile probe(folder + QStringLiteral("aktualizacja-XXXXXX.tmp"));
+    return probe.open() ? QString() : probe.errorString();
+}
+
 namespace {
 
 bool takesFiles(const QString& folder) {
-    QTemporaryFile probe(folder + QStringLiteral("aktualizacja-XXXXXX.tmp"));
-    return probe.open();
+    return whyNoFilesIn(folder).isEmpty();
 }
 
 QString stateFolder() {
