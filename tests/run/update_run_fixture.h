@@ -78,6 +78,16 @@ protected:
         return "-r -REP -user SYSDBA -pas plumbjoin \"" + backupPath() + "\" \"" + QFileInfo(database).absolutePath() +
                "/odtw_";
     }
+    // The log says the backup and the restore as it always has, in their order, whichever way they ran.
+    void expectBackupAndRestoreLogged() const {
+        const QStringList& log = view.log.lines();
+        const qsizetype first = log.indexOf("Rozpoczynam wykonanie kopii bezpieczestwa ...");
+        ASSERT_GE(first, 0) << log.join('\n').toStdString();
+        EXPECT_EQ(log.mid(first, 5),
+                  QStringList({"Rozpoczynam wykonanie kopii bezpieczestwa ...", "Kopia zapisana - " + backupPath(),
+                               "Rozpoczynam Odtwarzanie z kopi bezpieczestwa ...", "Kopia Odtworzona - " + backupPath(),
+                               QString(59, '+')}));
+    }
     // The files of historia/ beside the program, by name.
     QStringList historyFiles() const { return QDir(folder() + "historia").entryList(QDir::Files, QDir::Name); }
     QByteArray historyBytes(const QString& name) const {

@@ -62,14 +62,7 @@ TEST_F(UpdateRunTest, UpdatesThroughBackupAndRestoreThenRunsTheScripts) {
         << runner->calls[1].params.toStdString();
     EXPECT_EQ(QFileInfo(runner->calls[0].file).fileName(), "gbak");
     EXPECT_TRUE(restoresToVersion(backupPath(), 3)) << "the backup file is a backup of its own";
-    // The log says the two steps as it always has, in their order.
-    const QStringList& log = view.log.lines();
-    const qsizetype first = log.indexOf("Rozpoczynam wykonanie kopii bezpieczestwa ...");
-    ASSERT_GE(first, 0) << log.join('\n').toStdString();
-    EXPECT_EQ(log.mid(first, 5),
-              QStringList({"Rozpoczynam wykonanie kopii bezpieczestwa ...", "Kopia zapisana - " + backupPath(),
-                           "Rozpoczynam Odtwarzanie z kopi bezpieczestwa ...", "Kopia Odtworzona - " + backupPath(),
-                           QString(59, '+')}));
+    expectBackupAndRestoreLogged();
     // Close is the way to stop the backup tool while it works; Start and the path box stay off.
     EXPECT_EQ(controlsDuringRun, (std::vector<std::tuple<bool, bool, bool>>{{false, false, true}}));
     // The bar moves while the backup tool works, and only then.
@@ -283,13 +276,7 @@ TEST_F(UpdateRunTest, WhereProgramsCannotBeJoinedTheTwoStepsRunOneAfterTheOther)
     EXPECT_EQ(runner->calls[0].params,
               "-B -t -user SYSDBA -pas plumbjoin \"" + databasePath() + "\" \"" + backupPath() + "\"");
     EXPECT_TRUE(runner->calls[1].params.startsWith(restoreParametersHead())) << runner->calls[1].params.toStdString();
-    const QStringList& log = view.log.lines();
-    const qsizetype first = log.indexOf("Rozpoczynam wykonanie kopii bezpieczestwa ...");
-    ASSERT_GE(first, 0) << log.join('\n').toStdString();
-    EXPECT_EQ(log.mid(first, 5),
-              QStringList({"Rozpoczynam wykonanie kopii bezpieczestwa ...", "Kopia zapisana - " + backupPath(),
-                           "Rozpoczynam Odtwarzanie z kopi bezpieczestwa ...", "Kopia Odtworzona - " + backupPath(),
-                           QString(59, '+')}));
+    expectBackupAndRestoreLogged();
     EXPECT_EQ(form->exitCode(), 0);
     EXPECT_EQ(serverInt("select dbver from t_program"), 33);
 }
